@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// An ordered list of 8-bit (Windows-1252) texts that remembers the file it was last loaded
+// from or saved to. It holds the settings files and every list the web service sends.
+class CFileStringList {
+public:
+    // Values of the sort-mode word.
+    static constexpr int32_t SortByText = 0;
+    static constexpr int32_t SortByDateTime = 1;
+
+    explicit CFileStringList(std::string path = {});
+
+    // 0 loaded, -1 the file did not open, -2 the checksum line did not match.
+    int32_t Load(const std::string& path, bool scramble, bool checksum);
+    // 1 written, 0 failed. The target is replaced atomically: it is never missing.
+    int SaveAs(const std::string& path, bool scramble, bool checksum);
+    // SaveAs with the remembered path; 0 without writing anything when that path is empty.
+    int Save(bool scramble, bool checksum);
+
+    // Both return the index of the last entry (count - 1).
+    std::size_t Append(std::string text);
+    std::size_t Prepend(std::string text);
+    std::size_t Count() const { return m_lines.size(); }
+    void Clear() { m_lines.clear(); }
+    // A copy of the entry, or the empty text when index >= count.
+    std::string Get(std::size_t index) const;
+    // No effect when index >= count.
+    void Set(std::size_t index, std::string text);
+    const std::vector<std::string>& Lines() const { return m_lines; }
+
+    const std::string& Path() const { return m_path; }
+    int32_t SortMode() const { return m_sortMode; }
+    void SetSortMode(int32_t mode) { m_sortMode = mode; }
+
+    // Stable ascending order by the sort-mode word.
+    void SortEntries();
+
+private:
+    std::vector<std::string> m_lines;
+    std::string m_path;
+    int32_t m_sortMode = SortByText;
+};

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string>
+
+// Where the web service lives. The shipped program uses CompiledEndpoints(); tests and the
+// demo build point the same code at a loopback service-sim.
+struct Endpoints {
+    // Scheme and authority, no trailing "/": "https://host" (port 443) or "https://host:port".
+    std::string production;
+    std::string staging;    // used by WebExchange in test mode
+    std::string probeTest;  // used by ProbeConnection in test mode
+    std::string probePw;    // 32 hexadecimal characters
+    std::string probeLg;
+    std::string caBundle;   // extra trusted CA file (PEM), empty for the system store only
+};
+
+// The endpoints fixed at build time (CMake cache variables DADUDEZ_*).
+const Endpoints& CompiledEndpoints();

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "web/Endpoints.h"
+
+#include <cstdint>
+#include <string>
+
+// Operation codes, sent as the query key "p".
+enum WebOperation : int32_t {
+    OpCheckLogin = 21,
+    OpListEvents = 31,
+    OpListPerformances = 41,
+    OpGetTicketBase = 51,
+    OpUploadChecks = 61,
+};
+
+// Result tokens. A result is a token only by exact, case-sensitive equality with the
+// whole text; anything else is a response body.
+namespace Token {
+inline constexpr const char* GoodLog = "<GOOD LOG>";
+inline constexpr const char* BadLog = "<BAD LOG>";
+inline constexpr const char* ProcessOk = "<PROCESS OK>";
+inline constexpr const char* ServerError = "<SERVER ERROR>";
+inline constexpr const char* ErrorWeb = "<ERROR WEB>";
+inline constexpr const char* ConnexionError = "<CONNEXION ERROR>";
+inline constexpr const char* NoLogAvailable = "<NO LOG AVAILABLE>";
+}  // namespace Token
+
+// One blocking HTTPS GET on /apps2/index.php4, reduced to a result token or a body.
+// Safe to call from several threads at once.
+std::string WebExchange(const Endpoints& endpoints, bool testMode, int32_t operation,
+                        std::string login, std::string password, std::string id,
+                        std::string extraQuery);
+
+// Whether the service answers at all (any HTTP status counts).
+bool ProbeConnection(const Endpoints& endpoints, bool testMode);
