@@ -13,12 +13,19 @@ public:
     static constexpr int32_t SortByText = 0;
     static constexpr int32_t SortByDateTime = 1;
 
+    // Modes of the file a save creates (the process's umask still applies).
+    static constexpr unsigned DefaultFileMode = 0644;
+    static constexpr unsigned OwnerOnlyFileMode = 0600;
+
     explicit CFileStringList(std::string path = {});
 
-    // 0 loaded, -1 the file did not open, -2 the checksum line did not match.
+    // 0 loaded, -1 the file did not open, -2 the checksum line did not match. Lines end in
+    // CR LF or LF; every other byte, a NUL included, is kept as it stands.
     int32_t Load(const std::string& path, bool scramble, bool checksum);
-    // 1 written, 0 failed. The target is replaced atomically: it is never missing.
-    int SaveAs(const std::string& path, bool scramble, bool checksum);
+    // 1 written, 0 failed. The target is replaced atomically: it is never missing, and a
+    // failed save leaves it whole. Lines are written with CR LF. An empty list writes an
+    // empty file (only the checksum line "0000" when checksum is on).
+    int SaveAs(const std::string& path, bool scramble, bool checksum, unsigned fileMode = DefaultFileMode);
     // SaveAs with the remembered path; 0 without writing anything when that path is empty.
     int Save(bool scramble, bool checksum);
 
@@ -37,7 +44,8 @@ public:
     int32_t SortMode() const { return m_sortMode; }
     void SetSortMode(int32_t mode) { m_sortMode = mode; }
 
-    // Stable ascending order by the sort-mode word.
+    // Stable ascending order by the sort-mode word; any other mode keeps the order. It sits
+    // with the response lists (web/ResponseLists.cpp), which define the date-and-time order.
     void SortEntries();
 
 private:

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+
+// Whole-file byte I/O for the settings files: no locale, no line-end translation.
+
+// False when the path is not a regular file that opens and reads to its end.
+bool ReadFileBytes(const std::string& path, std::string& bytes);
+
+// The temporary file a rewrite of path goes through: "~" in front of the file name.
+std::string TemporaryPathFor(const std::string& path);
+
+// Writes bytes to the temporary file (created with mode, before any byte is written),
+// flushes it to the disk and renames it over path, so that path always holds either its
+// old content or the new one. On failure the temporary file is removed and path is left
+// as it was.
+bool ReplaceFileBytes(const std::string& path, const std::string& bytes, unsigned mode);

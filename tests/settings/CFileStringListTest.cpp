@@ -1,0 +1,320 @@
+#include "settings/CFileStringList.h"
+
+#include "TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <unistd.h>
+#include <vector>
+
+namespace
+{
+
+using Lines = std::vector<std::string>;
+
+std::string Bytes(const char* text, std::size_t size)
+{
+    return std::string(text, size);
+}
+
+CFileStringList ListOf(const Lines& lines)
+{
+    CFileStringList list;
+    for (const auto& line : lines) {
+        list.Append(line);
+    }
+    return list;
+}
+
+// Every test runs inside its own temporary folder, so relative paths land there too.
+class CFileStringListTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_previous = std::filesystem::current_path();
+        std::filesystem::current_path(m_folder.Path());
+    }
+    void TearDown() override { std::filesystem::current_path(m_previous); }
+
+    // A failed save returns 0, leaves the old target whole and no temporary file behind.
+    void ExpectFailedSaveKeepsTarget(const std::string& target, const std::string& temporary)
+    {
+        WriteBytes(target, "old\r\n");
+        CFileStringList list = ListOf({"new"});
+        EXPECT_EQ(list.SaveAs(target, false, false), 0);
+        EXPECT_EQ(ReadBytes(target), "old\r\n");
+        EXPECT_FALSE(std::filesystem::is_regular_file(temporary));
+    }
+
+    TempFolder m_folder;
+    std::filesystem::path m_previous;
+};
+
+struct LoadCase
+{
+    const char* name;
+    std::string bytes;
+    bool checksum;
+    int32_t status;
+    Lines entries;
+};
+
+class CFileStringListLoadTest : public CFileStringListTest, public testing::WithParamInterface<LoadCase>
+{
+};
+
+TEST_P(CFileStringListLoadTest, loadsPlainFile)
+{
+    const LoadCase& c = GetParam();
+    const std::string path = m_folder / "list.dat";
+    WriteBytes(path, c.bytes);
+    CFileStringList list = ListOf({"left over"});
+    EXPECT_EQ(list.Load(path, false, c.checksum), c.status);
+    EXPECT_EQ(list.Lines(), c.entries);
+    EXPECT_EQ(list.Path(), path);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CFileStringListLoadTest,
+    testing::Values(
+        LoadCase{"checksumEmptyFileFails", "", true, -2, {}},
+        LoadCase{"checksumOnlyZeroLineIsEmptyList", "0000\r\n", true, 0, {}},
+        LoadCase{"checksumLastLineWithoutLineEnd", "abc\r\n404A123", true, 0, {"abc"}},
+        LoadCase{"checksumWorkedExample", "abc\r\n404A123\r\n", true, 0, {"abc"}},
+        LoadCase{"checksumIgnoresLineEnds", "a\r\nbc\r\n404A123\r\n", true, 0, {"a", "bc"}},
+        LoadCase{"checksumEmptyEntryCountsNothing", "\r\nabc\r\n404A123\r\n", true, 0, {"", "abc"}},
+        LoadCase{"checksumLowercaseFails", "abc\r\n404a123\r\n", true, -2, {}},
+        LoadCase{"checksumWrongFails", "abd\r\n404A123\r\n", true, -2, {}},
+        LoadCase{"checksumLineFeedOnly", "abc\n404A123\n", true, 0, {"abc"}},
+        LoadCase{"plainEmptyFileIsOneEmptyEntry", "", false, 0, {""}},
+        LoadCase{"plainThreeLines", "x\r\ny\r\nz\r\n", false, 0, {"x", "y", "z"}},
+        LoadCase{"plainLastLineWithoutLineEnd", "x\r\ny\r\nz", false, 0, {"x", "y", "z"}},
+        LoadCase{"plainMixedLineEnds", "x\ny\r\nz\n", false, 0, {"x", "y", "z"}},
+        LoadCase{"plainEmptyLastLine", "x\r\n\r\n", false, 0, {"x", ""}},
+        LoadCase{"plainLoneCarriageReturnKept", "a\rb\r\nc\r", false, 0, {"a\rb", "c\r"}},
+        LoadCase{"plainNulByteKept", Bytes("a\0b\r\n", 5), false, 0, {Bytes("a\0b", 3)}},
+        LoadCase{"plainHighBytesKept", "\xE9t\xE9\r\n", false, 0, {"\xE9t\xE9"}}),
+    [](const testing::TestParamInfo<LoadCase>& info) { return std::string(info.param.name); });
+
+TEST_F(CFileStringListTest, loadOfMissingFileOrFolder_clearsListAndRemembersPath)
+{
+    for (const std::string& path : {m_folder / "missing.dat", m_folder.Path()}) {
+        CFileStringList list = ListOf({"left over"});
+        EXPECT_EQ(list.Load(path, true, true), -1);
+        EXPECT_EQ(list.Count(), 0u);
+        EXPECT_EQ(list.Path(), path);
+    }
+}
+
+TEST_F(CFileStringListTest, loadOfForeignFiles_givesDefinedOutcome)
+{
+    std::string garbage;
+    for (int i = 0; i < 100000; ++i) {
+        garbage += static_cast<char>((i * 7919 + i / 13) & 0xFF);
+    }
+    const std::size_t hugeSize = 10 * 1024 * 1024;
+    const std::string path = m_folder / "foreign.dat";
+    for (const std::string& bytes : {garbage, std::string(hugeSize, 'A')}) {
+        WriteBytes(path, bytes);
+        for (const bool scramble : {false, true}) {
+            CFileStringList list;
+            EXPECT_EQ(list.Load(path, scramble, true), -2) << "scramble " << scramble;
+            EXPECT_EQ(list.Count(), 0u);
+            EXPECT_EQ(list.Load(path, scramble, false), 0) << "scramble " << scramble;
+            EXPECT_GE(list.Count(), 1u);
+            if (scramble) {
+                for (const auto& entry : list.Lines()) {
+                    EXPECT_EQ(entry.find('\0'), std::string::npos);
+                }
+            }
+        }
+    }
+    CFileStringList list;
+    list.Load(path, true, false);
+    ASSERT_EQ(list.Count(), 1u);
+    EXPECT_EQ(list.Get(0).size(), hugeSize / 2);
+}
+
+struct SaveCase
+{
+    const char* name;
+    Lines entries;
+    bool checksum;
+    std::string bytes;
+};
+
+class CFileStringListSaveTest : public CFileStringListTest, public testing::WithParamInterface<SaveCase>
+{
+};
+
+TEST_P(CFileStringListSaveTest, writesCrLfLinesOverOldContent)
+{
+    const SaveCase& c = GetParam();
+    const std::string path = m_folder / "list.dat";
+    WriteBytes(path, "old content that must go\r\n");
+    CFileStringList list = ListOf(c.entries);
+    EXPECT_EQ(list.SaveAs(path, false, c.checksum), 1);
+    EXPECT_EQ(ReadBytes(path), c.bytes);
+    EXPECT_EQ(list.Path(), path);
+    EXPECT_FALSE(Exists(m_folder / "~list.dat"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CFileStringListSaveTest,
+    testing::Values(SaveCase{"plainPort", {"COM3"}, false, "COM3\r\n"},
+                    SaveCase{"plainEmptyEntries", {"", "x", ""}, false, "\r\nx\r\n\r\n"},
+                    SaveCase{"checksumWorkedExample", {"abc"}, true, "abc\r\n404A123\r\n"},
+                    SaveCase{"emptyListPlain", {}, false, ""},
+                    SaveCase{"emptyListChecksum", {}, true, "0000\r\n"}),
+    [](const testing::TestParamInfo<SaveCase>& info) { return std::string(info.param.name); });
+
+TEST_F(CFileStringListTest, saveThenLoad_roundTripsEveryByteInEveryMode)
+{
+    std::string allBytes;
+    for (int b = 1; b <= 255; ++b) {
+        allBytes += static_cast<char>(b == '\n' || b == '\r' ? 'x' : b);
+    }
+    const Lines entries = {"", allBytes, "KEEP", std::string(1 << 20, '\xE9'), ""};
+    const std::string path = m_folder / "round.dat";
+    for (const bool scramble : {false, true}) {
+        for (const bool checksum : {false, true}) {
+            CFileStringList saved = ListOf(entries);
+            ASSERT_EQ(saved.SaveAs(path, scramble, checksum), 1);
+            CFileStringList loaded;
+            EXPECT_EQ(loaded.Load(path, scramble, checksum), 0);
+            EXPECT_TRUE(loaded.Lines() == entries) << "scramble " << scramble << " checksum " << checksum;
+        }
+    }
+}
+
+TEST_F(CFileStringListTest, scrambledFile_holdsOnlyUppercaseHexLines)
+{
+    const std::string path = m_folder / "scrambled.dat";
+    CFileStringList list = ListOf({"", "KEEP", "NOKEEP", "mot de passe \xE9"});
+    ASSERT_EQ(list.SaveAs(path, true, true), 1);
+    const std::string bytes = ReadBytes(path);
+    CFileStringList raw;
+    ASSERT_EQ(raw.Load(path, false, false), 0);
+    ASSERT_EQ(raw.Count(), 5u) << "four entries and the checksum line";
+    EXPECT_EQ(raw.Get(0), "");
+    EXPECT_EQ(raw.Get(1).size(), 8u);
+    EXPECT_EQ(raw.Get(2).size(), 12u);
+    for (std::size_t i = 0; i < 5; ++i) {
+        EXPECT_EQ(raw.Get(i).find_first_not_of("0123456789ABCDEF"), std::string::npos) << raw.Get(i);
+    }
+    EXPECT_EQ(bytes.find("mot de passe"), std::string::npos);
+    EXPECT_EQ(bytes.substr(bytes.size() - 2), "\r\n");
+}
+
+TEST_F(CFileStringListTest, saveWithoutRememberedPath_writesNothing)
+{
+    CFileStringList list = ListOf({"COM1"});
+    EXPECT_EQ(list.Save(false, false), 0);
+    EXPECT_EQ(list.SaveAs("", false, false), 0);
+    EXPECT_TRUE(std::filesystem::is_empty(m_folder.Path()));
+}
+
+TEST_F(CFileStringListTest, save_usesPathRememberedByFailedLoad)
+{
+    const std::string path = m_folder / "defaut_Zorazo.dat";
+    CFileStringList list;
+    EXPECT_EQ(list.Load(path, false, false), -1);
+    list.Append("COM4");
+    EXPECT_EQ(list.Save(false, false), 1);
+    EXPECT_EQ(ReadBytes(path), "COM4\r\n");
+    EXPECT_FALSE(Exists(m_folder / "~defaut_Zorazo.dat"));
+}
+
+TEST_F(CFileStringListTest, relativePathWithoutFolder_savesThroughTildeName)
+{
+    CFileStringList list = ListOf({"COM2"});
+    EXPECT_EQ(list.SaveAs("plain.dat", false, false), 1);
+    EXPECT_EQ(ReadBytes(m_folder / "plain.dat"), "COM2\r\n");
+    std::filesystem::create_directory(m_folder / "~plain.dat");
+    ExpectFailedSaveKeepsTarget("plain.dat", "~plain.dat");
+}
+
+TEST_F(CFileStringListTest, failedSave_whenFolderIsMissing)
+{
+    CFileStringList list = ListOf({"x"});
+    EXPECT_EQ(list.SaveAs(m_folder / "no/such/folder.dat", false, false), 0);
+    EXPECT_FALSE(Exists(m_folder / "no"));
+}
+
+TEST_F(CFileStringListTest, failedSave_whenTemporaryPathIsAFolder)
+{
+    std::filesystem::create_directory(m_folder / "~target.dat");
+    ExpectFailedSaveKeepsTarget(m_folder / "target.dat", m_folder / "~target.dat");
+    EXPECT_TRUE(std::filesystem::is_directory(m_folder / "~target.dat"));
+}
+
+TEST_F(CFileStringListTest, failedSave_whenTargetIsAFolder_removesTemporaryFile)
+{
+    const std::string target = m_folder / "target.dat";
+    std::filesystem::create_directory(target);
+    CFileStringList list = ListOf({"x"});
+    EXPECT_EQ(list.SaveAs(target, false, false), 0);
+    EXPECT_TRUE(std::filesystem::is_directory(target));
+    EXPECT_FALSE(Exists(m_folder / "~target.dat"));
+}
+
+TEST_F(CFileStringListTest, failedWrite_keepsOldTargetWhole)
+{
+    // A file-size limit makes the write itself fail part-way (EFBIG), even as root.
+    struct sigaction ignore {};
+    struct sigaction previousAction {};
+    ignore.sa_handler = SIG_IGN;
+    ASSERT_EQ(::sigaction(SIGXFSZ, &ignore, &previousAction), 0);
+    rlimit previousLimit {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &previousLimit), 0);
+    const std::string target = m_folder / "target.dat";
+    WriteBytes(target, "old\r\n");
+    rlimit small = previousLimit;
+    small.rlim_cur = 64;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+
+    CFileStringList list = ListOf({std::string(1000, 'n')});
+    const int result = list.SaveAs(target, false, false);
+
+    ::setrlimit(RLIMIT_FSIZE, &previousLimit);
+    ::sigaction(SIGXFSZ, &previousAction, nullptr);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(ReadBytes(target), "old\r\n");
+    EXPECT_FALSE(Exists(m_folder / "~target.dat"));
+}
+
+TEST_F(CFileStringListTest, staleTemporaryFile_neverWidensTheMode)
+{
+    const std::string target = m_folder / "secret.dat";
+    const std::string temporary = m_folder / "~secret.dat";
+    WriteBytes(temporary, "stale");
+    ::chmod(temporary.c_str(), 0666);
+    CFileStringList list = ListOf({"password"});
+    ASSERT_EQ(list.SaveAs(target, true, true, CFileStringList::OwnerOnlyFileMode), 1);
+    EXPECT_EQ(PermissionsOf(target), 0600u);
+    EXPECT_FALSE(Exists(temporary));
+}
+
+TEST_F(CFileStringListTest, entryAccess)
+{
+    CFileStringList list("start.dat");
+    EXPECT_EQ(list.Path(), "start.dat");
+    EXPECT_EQ(list.SortMode(), CFileStringList::SortByText);
+    EXPECT_EQ(list.Append("b"), 0u);
+    EXPECT_EQ(list.Append("c"), 1u);
+    EXPECT_EQ(list.Prepend("a"), 2u);
+    EXPECT_EQ(list.Lines(), (Lines{"a", "b", "c"}));
+    list.Set(1, "B");
+    list.Set(3, "ignored");
+    EXPECT_EQ(list.Get(1), "B");
+    EXPECT_EQ(list.Get(3), "");
+    EXPECT_EQ(list.Count(), 3u);
+    list.Clear();
+    EXPECT_EQ(list.Count(), 0u);
+    EXPECT_EQ(list.Get(0), "");
+}
+
+} // namespace
