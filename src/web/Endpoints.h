@@ -12,6 +12,10 @@ struct Endpoints {
     std::string probePw;    // 32 hexadecimal characters
     std::string probeLg;
     std::string caBundle;   // extra trusted CA file (PEM), empty for the system store only
+    // An exchange gives up when no byte has come for this long.
+    long idleLimitSeconds = 3600;
+    // A probe gives up when the connection or the answer's headers take longer than this.
+    long probeTimeoutSeconds = 30;
 };
 
 // The endpoints fixed at build time (CMake cache variables DADUDEZ_*).

@@ -1,0 +1,55 @@
+#include "web/CurlRequest.h"
+
+#include "web/TlsVerify.h"
+
+namespace {
+
+const char* const kUserAgent = "Appli Dadudez Version 1.4.4";
+constexpr long kMaxRedirects = 10;
+
+}  // namespace
+
+CurlRequest::CurlRequest(const std::string& url, const Endpoints& endpoints)
+    : m_handle(curl_easy_init())
+    , m_caBundle(endpoints.caBundle)
+    , m_ready(m_handle != nullptr)
+{
+    for (const char* header : {"Pragma: no-cache", "Cache-Control: no-cache"}) {
+        curl_slist* extended = curl_slist_append(m_headers, header);
+        if (extended == nullptr) {
+            m_ready = false;
+            return;
+        }
+        m_headers = extended;
+    }
+    // Several threads run requests at once: no signal may be used for time-outs.
+    Set(CURLOPT_NOSIGNAL, 1L);
+    Set(CURLOPT_ERRORBUFFER, m_errorText);
+    Set(CURLOPT_URL, url.c_str());
+    Set(CURLOPT_USERAGENT, kUserAgent);
+    Set(CURLOPT_HTTPHEADER, m_headers);
+    Set(CURLOPT_PROTOCOLS_STR, "https");
+    Set(CURLOPT_FOLLOWLOCATION, 1L);
+    Set(CURLOPT_MAXREDIRS, kMaxRedirects);
+    Set(CURLOPT_REDIR_PROTOCOLS_STR, "https");
+    Set(CURLOPT_SSL_VERIFYPEER, 1L);
+    Set(CURLOPT_SSL_VERIFYHOST, 0L);
+    Set(CURLOPT_SSL_CTX_FUNCTION, &ConfigureTlsContext);
+    Set(CURLOPT_SSL_CTX_DATA, static_cast<void*>(m_caBundle.data()));
+}
+
+CurlRequest::~CurlRequest()
+{
+    if (m_handle != nullptr) {
+        curl_easy_cleanup(m_handle);
+    }
+    curl_slist_free_all(m_headers);
+}
+
+CURLcode CurlRequest::Perform()
+{
+    if (!m_ready) {
+        return CURLE_FAILED_INIT;
+    }
+    return curl_easy_perform(m_handle);
+}

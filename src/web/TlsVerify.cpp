@@ -1,0 +1,38 @@
+#include "web/TlsVerify.h"
+
+#include <openssl/ssl.h>
+#include <openssl/x509_vfy.h>
+
+namespace {
+
+// Only the server's own certificate (depth 0) may be out of date; an expired or not yet
+// valid authority still fails. The error must be reset as well: libcurl reads the final
+// verdict from SSL_get_verify_result, not from this callback's return.
+int AcceptOutOfDateLeaf(int preverified, X509_STORE_CTX* context)
+{
+    if (preverified != 0) {
+        return preverified;
+    }
+    const int error = X509_STORE_CTX_get_error(context);
+    if (X509_STORE_CTX_get_error_depth(context) == 0
+        && (error == X509_V_ERR_CERT_HAS_EXPIRED || error == X509_V_ERR_CERT_NOT_YET_VALID)) {
+        X509_STORE_CTX_set_error(context, X509_V_OK);
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace
+
+CURLcode ConfigureTlsContext(CURL*, void* sslContext, void* userdata)
+{
+    auto* context = static_cast<SSL_CTX*>(sslContext);
+    const auto* caBundle = static_cast<const char*>(userdata);
+    if (caBundle != nullptr && caBundle[0] != '\0'
+        && X509_STORE_load_file(SSL_CTX_get_cert_store(context), caBundle) != 1) {
+        return CURLE_SSL_CACERT_BADFILE;
+    }
+    // libcurl chose the verify mode (it checks the verdict after the handshake); keep it.
+    SSL_CTX_set_verify(context, SSL_CTX_get_verify_mode(context), AcceptOutOfDateLeaf);
+    return CURLE_OK;
+}
