@@ -1,0 +1,240 @@
+#include "terminal/CSerialPort.h"
+
+#include "terminal/ComPorts.h"
+#include "terminal/PumpMessages.h"
+#include "terminal/SteadyClock.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+
+namespace
+{
+
+constexpr uint32_t kSettleMs = 100;
+constexpr uint32_t kProbeWindowMs = 100;
+constexpr uint32_t kTurnMs = 5;
+constexpr char kProbeByte = 0x0F;
+constexpr char kSwitchByte = 0x07;
+constexpr char kCommitByte = 'Q';
+constexpr char kCarriageReturn = '\r';
+
+// The support's speeds, in the order they are tried: the likeliest first.
+constexpr std::array<uint32_t, 5> kProbeOrder = {115200, 38400, 9600, 57600, 19200};
+
+// The support's code for a speed; any speed it does not know becomes 9600.
+char SpeedCode(uint32_t& speed)
+{
+    switch (speed) {
+    case 115200: return '6';
+    case 57600: return '5';
+    case 38400: return '4';
+    case 19200: return '3';
+    default: speed = 9600; return '2';
+    }
+}
+
+} // namespace
+
+bool CSerialPort::Open(const std::string& path)
+{
+    m_cancel = false;
+    m_portChanged = false;
+    m_hungUp = false;
+    m_received.clear();
+    const std::string device = ComDevicePath(path);
+    if (device.empty() || m_device.Open(device) != 0) {
+        return false;
+    }
+    if (!NegotiateSpeed(115200) || !Apply() || IsAborted()) {
+        Close();
+        return false;
+    }
+    return true;
+}
+
+void CSerialPort::Close()
+{
+    m_device.Close();
+    m_received.clear();
+}
+
+bool CSerialPort::IsOpen() const
+{
+    return m_device.IsOpen();
+}
+
+void CSerialPort::Purge()
+{
+    m_device.Purge();
+    m_received.clear();
+}
+
+bool CSerialPort::NegotiateSpeed(uint32_t targetSpeed)
+{
+    m_settings = LineSettings {38400, true, true};
+    if (!Apply()) {
+        return false;
+    }
+    Settle();
+    const auto found = std::find_if(kProbeOrder.begin(), kProbeOrder.end(), [this](uint32_t speed) {
+        return ProbeSpeed(speed);
+    });
+    if (found == kProbeOrder.end()) {
+        return false;
+    }
+    m_settings.speed = *found;
+    // The switch is spoken at the speed just found, with RTS off; the new speed takes
+    // effect when RTS comes back on.
+    m_settings.rts = false;
+    Apply();
+    Settle();
+    SendByte(kSwitchByte);
+    Settle();
+    uint32_t speed = targetSpeed;
+    SendByte(SpeedCode(speed));
+    Settle();
+    SendByte(kCommitByte);
+    Settle();
+    m_settings.speed = speed;
+    m_settings.rts = true;
+    const bool applied = Apply();
+    Settle();
+    return applied;
+}
+
+bool CSerialPort::ProbeSpeed(uint32_t speed)
+{
+    m_settings.speed = speed;
+    m_settings.rts = false;
+    Apply();
+    Settle();
+    if (IsAborted()) {
+        return false;
+    }
+    SendByte(kProbeByte);
+    Settle();
+    bool heard = false;
+    const uint64_t start = SteadyClock::Instance().NowMs();
+    std::string bytes;
+    while (!heard && !IsAborted()) {
+        const uint64_t elapsed = SteadyClock::Instance().NowMs() - start;
+        if (elapsed >= kProbeWindowMs) {
+            break;
+        }
+        if (m_device.WaitReadable(static_cast<uint32_t>(std::min<uint64_t>(kTurnMs, kProbeWindowMs - elapsed)))
+            == SerialDevice::Wait::Readable) {
+            bytes.clear();
+            m_device.Read(bytes);
+            heard = bytes.find(kProbeByte) != std::string::npos;
+        }
+        PumpMessages();
+    }
+    m_settings.rts = true;
+    Apply();
+    Settle();
+    return heard && !IsAborted();
+}
+
+void CSerialPort::Settle()
+{
+    PumpingWait(SteadyClock::Instance(), kSettleMs, [this] { return IsAborted(); });
+}
+
+bool CSerialPort::Apply()
+{
+    return m_device.Apply(m_settings);
+}
+
+void CSerialPort::SendByte(char byte)
+{
+    m_device.Write(std::string_view(&byte, 1));
+}
+
+bool CSerialPort::SendLine(const std::string& text)
+{
+    std::string frame = text;
+    frame += kCarriageReturn;
+    return m_device.Write(frame) == frame.size();
+}
+
+std::string CSerialPort::ReceiveLine(uint32_t idleMs)
+{
+    SteadyClock& clock = SteadyClock::Instance();
+    uint64_t lastByte = clock.NowMs();
+    std::size_t scanned = 0;
+    for (;;) {
+        if (IsAborted()) {
+            return {};
+        }
+        const std::size_t end = m_received.find(kCarriageReturn, scanned);
+        if (end != std::string::npos) {
+            std::string line = m_received.substr(0, end);
+            m_received.erase(0, end + 1);
+            return line;
+        }
+        scanned = m_received.size();
+        if (scanned > kMaxLineLength) {
+            m_received.clear();
+            return {};
+        }
+        const uint64_t idle = clock.NowMs() - lastByte;
+        if (idle > idleMs) {
+            // What came without its carriage return cannot be trusted as a line.
+            m_received.clear();
+            return {};
+        }
+        const auto turn = static_cast<uint32_t>(std::min<uint64_t>(kTurnMs, idleMs - idle + 1));
+        switch (m_device.WaitReadable(turn)) {
+        case SerialDevice::Wait::Readable:
+            switch (m_device.Read(m_received)) {
+            case SerialDevice::ReadResult::Data:
+                lastByte = clock.NowMs();
+                break;
+            case SerialDevice::ReadResult::Nothing:
+                break;
+            case SerialDevice::ReadResult::HangUp:
+                m_hungUp = true;
+                break;
+            }
+            break;
+        case SerialDevice::Wait::HangUp:
+            m_hungUp = true;
+            break;
+        case SerialDevice::Wait::Timeout:
+            break;
+        }
+        if (m_hungUp && m_received.find(kCarriageReturn, scanned) == std::string::npos) {
+            m_received.clear();
+            return {};
+        }
+        PumpMessages();
+    }
+}
+
+bool CSerialPort::SendChecked(const std::string& text, uint32_t idleMs)
+{
+    return SendLine(text) && ReceiveLine(idleMs) == Checksum(text);
+}
+
+std::string CSerialPort::ReceiveAcked(uint32_t idleMs)
+{
+    std::string line = ReceiveLine(idleMs);
+    if (!line.empty() && line != "<ERR>") {
+        SendLine(Checksum(line));
+    }
+    return line;
+}
+
+std::string CSerialPort::Checksum(std::string_view text)
+{
+    unsigned x = 0;
+    unsigned r = 0;
+    for (unsigned char byte : text) {
+        x ^= byte;
+        r = (((r << 1) | (r >> 7)) & 0xFFu) ^ byte;
+    }
+    char buffer[8];
+    std::snprintf(buffer, sizeof buffer, "%u;%u", x, r);
+    return buffer;
+}

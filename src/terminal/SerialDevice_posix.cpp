@@ -1,0 +1,188 @@
+#include "terminal/SerialDevice.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+struct SerialDevice::Handles {
+    int fd = -1;
+    termios saved {};
+};
+
+namespace
+{
+
+bool SpeedConstant(uint32_t speed, speed_t& out)
+{
+    switch (speed) {
+    case 9600: out = B9600; return true;
+    case 19200: out = B19200; return true;
+    case 38400: out = B38400; return true;
+    case 57600: out = B57600; return true;
+    case 115200: out = B115200; return true;
+    default: return false;
+    }
+}
+
+// A pseudo-terminal has no modem lines and refuses these requests with ENOTTY (some
+// drivers say EINVAL); that is not a failure of the line.
+bool SetModemLine(int fd, int line, bool on)
+{
+    if (ioctl(fd, on ? TIOCMBIS : TIOCMBIC, &line) == 0) {
+        return true;
+    }
+    return errno == ENOTTY || errno == EINVAL;
+}
+
+bool IsHangUpError(int error)
+{
+    return error == EIO || error == ENXIO || error == ENODEV || error == EBADF;
+}
+
+} // namespace
+
+SerialDevice::SerialDevice()
+    : m_handles(std::make_unique<Handles>())
+{
+}
+
+SerialDevice::~SerialDevice()
+{
+    Close();
+}
+
+int SerialDevice::Open(const std::string& devicePath)
+{
+    Close();
+    const int fd = ::open(devicePath.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        return errno;
+    }
+    // The lock keeps a second copy of the program off the port even for root, whom
+    // TIOCEXCL does not stop.
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0 || ioctl(fd, TIOCEXCL) != 0 || tcgetattr(fd, &m_handles->saved) != 0) {
+        const int error = errno;
+        ::close(fd);
+        return error;
+    }
+    m_handles->fd = fd;
+    return 0;
+}
+
+void SerialDevice::Close()
+{
+    const int fd = m_handles->fd;
+    if (fd < 0) {
+        return;
+    }
+    tcsetattr(fd, TCSANOW, &m_handles->saved);
+    ioctl(fd, TIOCNXCL);
+    ::close(fd);
+    m_handles->fd = -1;
+}
+
+bool SerialDevice::IsOpen() const
+{
+    return m_handles->fd >= 0;
+}
+
+bool SerialDevice::Apply(const LineSettings& settings)
+{
+    const int fd = m_handles->fd;
+    speed_t speed {};
+    termios line {};
+    if (fd < 0 || !SpeedConstant(settings.speed, speed) || tcgetattr(fd, &line) != 0) {
+        return false;
+    }
+    cfmakeraw(&line);
+    line.c_cflag &= ~(PARENB | CSTOPB | CSIZE | CRTSCTS);
+    line.c_cflag |= CS8 | CLOCAL | CREAD;
+    line.c_iflag &= ~(IXON | IXOFF | IXANY);
+    line.c_cc[VMIN] = 0;
+    line.c_cc[VTIME] = 0;
+    if (cfsetspeed(&line, speed) != 0 || tcsetattr(fd, TCSANOW, &line) != 0) {
+        return false;
+    }
+    return SetModemLine(fd, TIOCM_RTS, settings.rts) && SetModemLine(fd, TIOCM_DTR, settings.dtr);
+}
+
+SerialDevice::Wait SerialDevice::WaitReadable(uint32_t ms)
+{
+    pollfd entry {m_handles->fd, POLLIN, 0};
+    const int ready = ::poll(&entry, 1, static_cast<int>(ms));
+    if (ready < 0) {
+        return errno == EINTR ? Wait::Timeout : Wait::HangUp;
+    }
+    if (ready == 0) {
+        return Wait::Timeout;
+    }
+    // Bytes still waiting are read before the hang-up is believed.
+    if (entry.revents & POLLIN) {
+        return Wait::Readable;
+    }
+    return Wait::HangUp;
+}
+
+SerialDevice::ReadResult SerialDevice::Read(std::string& out)
+{
+    const int fd = m_handles->fd;
+    int waiting = 0;
+    if (fd < 0 || ioctl(fd, FIONREAD, &waiting) != 0) {
+        return ReadResult::HangUp;
+    }
+    if (waiting <= 0) {
+        // With VMIN and VTIME at 0 a read of nothing returns 0 on a live line too, so the
+        // hang-up is asked of poll instead.
+        pollfd entry {fd, POLLIN, 0};
+        const bool gone = ::poll(&entry, 1, 0) > 0 && (entry.revents & (POLLHUP | POLLERR | POLLNVAL));
+        return gone ? ReadResult::HangUp : ReadResult::Nothing;
+    }
+    const std::size_t before = out.size();
+    out.resize(before + static_cast<std::size_t>(waiting));
+    const ssize_t count = ::read(fd, out.data() + before, static_cast<std::size_t>(waiting));
+    out.resize(before + static_cast<std::size_t>(std::max<ssize_t>(count, 0)));
+    if (count > 0) {
+        return ReadResult::Data;
+    }
+    if (count == 0 || IsHangUpError(errno)) {
+        return ReadResult::HangUp;
+    }
+    return ReadResult::Nothing;
+}
+
+std::size_t SerialDevice::Write(std::string_view bytes)
+{
+    using namespace std::chrono;
+    const int fd = m_handles->fd;
+    const auto deadline = steady_clock::now() + milliseconds(50 + 5 * bytes.size());
+    std::size_t written = 0;
+    while (fd >= 0 && written < bytes.size()) {
+        const ssize_t count = ::write(fd, bytes.data() + written, bytes.size() - written);
+        if (count > 0) {
+            written += static_cast<std::size_t>(count);
+            continue;
+        }
+        if (count < 0 && errno != EAGAIN && errno != EINTR) {
+            break;
+        }
+        const auto left = duration_cast<milliseconds>(deadline - steady_clock::now()).count();
+        pollfd entry {fd, POLLOUT, 0};
+        if (left <= 0 || ::poll(&entry, 1, static_cast<int>(left)) <= 0 || !(entry.revents & POLLOUT)) {
+            break;
+        }
+    }
+    return written;
+}
+
+void SerialDevice::Purge()
+{
+    if (m_handles->fd >= 0) {
+        tcflush(m_handles->fd, TCIOFLUSH);
+    }
+}

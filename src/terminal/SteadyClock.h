@@ -1,0 +1,12 @@
+#pragma once
+
+#include "terminal/Clock.h"
+
+// std::chrono::steady_clock: 64-bit milliseconds that never wrap.
+class SteadyClock final : public Clock {
+public:
+    static SteadyClock& Instance();
+
+    uint64_t NowMs() override;
+    void Sleep(uint32_t ms) override;
+};

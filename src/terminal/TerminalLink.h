@@ -1,0 +1,80 @@
+#pragma once
+
+#include "terminal/CSerialPort.h"
+#include "terminal/Clock.h"
+#include "terminal/ProgressSink.h"
+#include "terminal/SteadyClock.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+class CFileStringList;
+
+// The dialogue with the ticket-reading terminal: connecting, greeting, uploading its
+// checks, downloading a ticket base and draining it. It borrows from the console the
+// port, the port list's selection, the progress bar, the upload's web exchange and the
+// remembered-port list. Everything runs on the caller's (user-interface) thread.
+class TerminalLink {
+public:
+    // The text of the port list's selected entry ("COM3"), or empty when none is selected.
+    using PortSelection = std::function<std::string()>;
+    // Sends one batch of identifiers to the web service and returns its result; the
+    // argument is the query text "id=A_B_C".
+    using UploadExchange = std::function<std::string(const std::string& extraQuery)>;
+
+    static constexpr const char* kVersion1 = "<VERIFOK>";
+    static constexpr const char* kVersion2 = "<VERIFOK_2>";
+
+    TerminalLink(CSerialPort& port, PortSelection selectedPort, ProgressSink& progress, UploadExchange upload,
+                 CFileStringList& rememberedPort, Clock& clock = SteadyClock::Instance());
+
+    // Opens the selected port, trying again for one minute; the selection is read anew at
+    // every attempt. True when the port is open at the terminal's speed; the port's name
+    // is then saved as the only entry of the remembered-port list. False at once when no
+    // port is selected, and as soon as the operator cancels.
+    bool OpenTerminal();
+    // Greets the terminal on the open port, again and again for one minute. True when it
+    // answered with a version tag, which is put in versionTag; on false versionTag is
+    // empty. Ends at once on "<ERR>", a cancel, a change of port or a hang-up.
+    bool Handshake(std::string& versionTag);
+    // Half a second in which nothing is pumped and the abort flags are not looked at.
+    void PauseHalfSecond();
+    void CloseTerminal();
+
+    // Each of the three below takes the version tag of Handshake: "<VERIFOK>" runs the
+    // version-1 dialogue, "<VERIFOK_2>" the version-2 one, and any other text returns
+    // false without touching the port.
+
+    // Collects the terminal's check lines and forwards the identifiers of those marked
+    // "0" in batches of 50. True when the terminal had nothing to upload, or when every
+    // batch was accepted ("<PROCESS OK>") and "<UPLOADOK>" was sent; on any other outcome
+    // the terminal is told "<ERR>" where it waits for an answer, and the result is false.
+    bool UploadChecks(std::string versionTag);
+    // Writes a ticket base to the terminal: version 1 takes the header line then the
+    // records; version 2 the event entry, the performance entry, the header line, then
+    // the records. True when every line was acknowledged and the terminal echoed
+    // "<FINOK>". False before anything is sent when the base has no header line: an
+    // empty base must never wipe the terminal.
+    bool DownloadBase(std::string versionTag, const CFileStringList& base);
+    // Writes an empty ticket base to the terminal. True when every line was acknowledged
+    // and the terminal echoed "<FINOK>".
+    bool DrainTerminal(std::string versionTag);
+
+private:
+    enum class Version { Unknown, V1, V2 };
+    static Version VersionOf(const std::string& tag);
+
+    bool Greet(std::string& answer);
+    bool SendBatch(const std::string& batch);
+    bool SendCheckedLines(const std::vector<std::string>& lines);
+    bool Finish();
+    bool PumpingPause(uint32_t ms);
+
+    CSerialPort& m_port;
+    PortSelection m_selectedPort;
+    ProgressSink& m_progress;
+    UploadExchange m_upload;
+    CFileStringList& m_remembered;
+    Clock& m_clock;
+};
