@@ -62,6 +62,11 @@ struct LoadCase
     Lines entries;
 };
 
+void PrintTo(const LoadCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class CFileStringListLoadTest : public CFileStringListTest, public testing::WithParamInterface<LoadCase>
 {
 };
@@ -99,9 +104,11 @@ INSTANTIATE_TEST_SUITE_P(
         LoadCase{"plainHighBytesKept", "\xE9t\xE9\r\n", false, 0, {"\xE9t\xE9"}}),
     [](const testing::TestParamInfo<LoadCase>& info) { return std::string(info.param.name); });
 
-TEST_F(CFileStringListTest, loadOfMissingFileOrFolder_clearsListAndRemembersPath)
+TEST_F(CFileStringListTest, loadOfMissingFileFolderOrPipe_clearsListAndRemembersPath)
 {
-    for (const std::string& path : {m_folder / "missing.dat", m_folder.Path()}) {
+    const std::string pipe = m_folder / "pipe.dat";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    for (const std::string& path : {m_folder / "missing.dat", m_folder.Path(), pipe}) {
         CFileStringList list = ListOf({"left over"});
         EXPECT_EQ(list.Load(path, true, true), -1);
         EXPECT_EQ(list.Count(), 0u);
@@ -145,6 +152,11 @@ struct SaveCase
     bool checksum;
     std::string bytes;
 };
+
+void PrintTo(const SaveCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class CFileStringListSaveTest : public CFileStringListTest, public testing::WithParamInterface<SaveCase>
 {

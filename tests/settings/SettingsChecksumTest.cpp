@@ -14,6 +14,11 @@ struct ChecksumCase
     const char* expected;
 };
 
+void PrintTo(const ChecksumCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class SettingsChecksumTest : public testing::TestWithParam<ChecksumCase>
 {
 };

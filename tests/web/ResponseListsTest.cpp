@@ -26,6 +26,11 @@ struct SplitCase
     Lines entries;
 };
 
+void PrintTo(const SplitCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class SplitLinesTest : public testing::TestWithParam<SplitCase>
 {
 };
@@ -135,6 +140,11 @@ struct SortCase
     Lines entries;
     Lines sorted;
 };
+
+void PrintTo(const SortCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class SortEntriesTest : public testing::TestWithParam<SortCase>
 {
