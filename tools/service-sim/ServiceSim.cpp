@@ -5,6 +5,8 @@
 
 #include <httplib.h>
 
+#include <sys/socket.h>
+
 #include <condition_variable>
 #include <cstdio>
 #include <map>
@@ -22,6 +24,7 @@ enum class Route {
 };
 
 constexpr int kProbeOperation = 11;
+constexpr int kListenBacklog = 128;
 constexpr int kNoOperation = -1;
 
 RecordedRequest Record(const httplib::Request& request)
@@ -49,6 +52,15 @@ int OperationOf(Route route, const RecordedRequest& record)
     return std::stoi(*p);
 }
 
+// The HTTP library listens with a backlog of 5: a sixth client connecting at once loses its
+// SYN and waits a second for the retry. This opens the listening socket to a longer queue.
+class SimServer : public httplib::SSLServer {
+public:
+    using SSLServer::SSLServer;
+
+    void WidenBacklog() { ::listen(svr_sock_, kListenBacklog); }
+};
+
 }  // namespace
 
 class ServiceSim::Impl {
@@ -66,7 +78,7 @@ public:
 
     Options m_options;
     SimFixture m_fixture;
-    std::unique_ptr<httplib::SSLServer> m_server;
+    std::unique_ptr<SimServer> m_server;
     std::thread m_thread;
     int m_port = 0;
     std::string m_error;
@@ -233,8 +245,7 @@ bool ServiceSim::Impl::Start()
             return false;
         }
     }
-    m_server = std::make_unique<httplib::SSLServer>(m_options.certFile.c_str(),
-                                                    m_options.keyFile.c_str());
+    m_server = std::make_unique<SimServer>(m_options.certFile.c_str(), m_options.keyFile.c_str());
     if (!m_server->is_valid()) {
         m_error = "cannot load the certificate " + m_options.certFile + " or the key "
                   + m_options.keyFile;
@@ -265,6 +276,7 @@ bool ServiceSim::Impl::Start()
         m_error = "cannot listen on " + m_options.host + ":" + std::to_string(m_options.port);
         return false;
     }
+    m_server->WidenBacklog();
     m_thread = std::thread([this] { m_server->listen_after_bind(); });
     // stop() only acts on a running server, so Start() returns once it runs.
     while (!m_server->is_running()) {

@@ -14,12 +14,12 @@
 class ServiceSim {
 public:
     struct Options {
-        std::string dataDir;
-        std::string certFile;  // PEM chain of the server
-        std::string keyFile;
+        std::string dataDir{};
+        std::string certFile{};  // PEM chain of the server
+        std::string keyFile{};
         std::string host = "127.0.0.1";
-        int port = 0;          // 0: any free port, see Port()
-        std::string logFile;   // one line a request; empty: none, "-": standard output
+        int port = 0;            // 0: any free port, see Port()
+        std::string logFile{};  // one line a request; empty: none, "-": standard output
     };
 
     explicit ServiceSim(Options options);

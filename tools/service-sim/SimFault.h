@@ -20,13 +20,13 @@ struct SimFault {
     int operation = 0;
     int nth = 0;
 
-    std::optional<std::string> contentType;  // sent instead of the normal one
+    std::optional<std::string> contentType{};  // sent instead of the normal one
     // Send no Content-Type header at all. The body is then dropped and no cut is made: the
     // HTTP library labels any body it sends text/plain.
     bool noContentType = false;
-    int status = 0;                          // HTTP status instead of the normal one
-    std::chrono::milliseconds delay{0};      // wait before answering
-    std::optional<std::string> body;         // sent instead of the normal body
+    int status = 0;                            // HTTP status instead of the normal one
+    std::chrono::milliseconds delay{0};        // wait before answering
+    std::optional<std::string> body{};         // sent instead of the normal body
     SimCut cut = SimCut::None;
-    std::string location;                    // answer with a redirect (status 302 unless set)
+    std::string location{};                    // answer with a redirect (status 302 unless set)
 };

@@ -1,0 +1,15 @@
+# The exchange against service-sim on loopback, over real TLS with certificates made at
+# test time.
+add_executable(web_exchange_tests
+  WebExchangeTest.cpp
+  WebTestMain.cpp
+  WebTestSupport.cpp
+  WebTransportTest.cpp
+  WebUrlsTest.cpp
+)
+target_link_libraries(web_exchange_tests PRIVATE dadudez_core service_sim GTest::gtest)
+set_target_properties(web_exchange_tests PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
+# A proxy from the environment must not stand between the tests and the loopback service.
+gtest_discover_tests(web_exchange_tests DISCOVERY_TIMEOUT 60
+  PROPERTIES ENVIRONMENT "no_proxy=localhost,127.0.0.1,.invalid;NO_PROXY=localhost,127.0.0.1,.invalid"
+             TIMEOUT 120)
