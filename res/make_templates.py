@@ -1,0 +1,190 @@
+#!/usr/bin/env python3
+"""Writes the dialog templates as Qt Designer files beside this script.
+
+The layouts are kept here in dialog units, the unit the dialogs were designed in, and
+converted once: x * 1.5 px and y * 1.625 px (an 8-point dialog font at 96 dpi). Each edge is
+converted on its own so that controls that touch in dialog units still touch in pixels.
+Every control keeps its id in its object name ("ctl1028") and in the property "controlId".
+
+Standard library only: python3 res/make_templates.py
+"""
+
+import math
+import os
+from xml.sax.saxutils import escape
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+
+def px(value, ratio):
+    return int(math.floor(value * ratio + 0.5))
+
+
+def rect(x, y, w, h):
+    left, top = px(x, 1.5), px(y, 1.625)
+    return left, top, px(x + w, 1.5) - left, px(y + h, 1.625) - top
+
+
+def prop(name, inner):
+    return f'    <property name="{name}">\n     {inner}\n    </property>\n'
+
+
+def string(text):
+    return f'<string>{escape(text)}</string>'
+
+
+def control(cls, name, control_id, x, y, w, h, text=None, extra=(), dynamic=()):
+    left, top, width, height = rect(x, y, w, h)
+    body = prop('geometry', f'<rect><x>{left}</x><y>{top}</y><width>{width}</width>'
+                            f'<height>{height}</height></rect>')
+    if text is not None:
+        body += prop('text', string(text))
+    for name_, inner in extra:
+        body += prop(name_, inner)
+    if control_id is not None:
+        body += f'    <property name="controlId" stdset="0">\n     <number>{control_id}</number>\n    </property>\n'
+    for name_, inner in dynamic:
+        body += f'    <property name="{name_}" stdset="0">\n     {inner}\n    </property>\n'
+    return f'   <widget class="{cls}" name="{name}">\n{body}   </widget>\n'
+
+
+CENTRED = ('alignment', '<set>Qt::AlignCenter</set>')
+LEFT = ('alignment', '<set>Qt::AlignLeft|Qt::AlignVCenter</set>')
+DISABLED = ('enabled', '<bool>false</bool>')
+HIDDEN = ('visible', '<bool>false</bool>')
+NO_FOCUS = ('focusPolicy', '<enum>Qt::NoFocus</enum>')
+TAB_FOCUS = ('focusPolicy', '<enum>Qt::StrongFocus</enum>')
+
+
+def label(control_id, x, y, w, h, text, align=CENTRED, extra=(), name=None):
+    return control('QLabel', name or f'ctl{control_id}', control_id, x, y, w, h, text,
+                   (align,) + tuple(extra))
+
+
+def edit(control_id, x, y, w, h, password=False):
+    extra = [CENTRED, TAB_FOCUS]
+    if password:
+        extra.append(('echoMode', '<enum>QLineEdit::Password</enum>'))
+    return control('QLineEdit', f'ctl{control_id}', control_id, x, y, w, h, None, extra)
+
+
+def picture_button(control_id, x, y, w, h, text, extra=()):
+    return control('CTransparentBitmapButton', f'ctl{control_id}', control_id, x, y, w, h, text,
+                   extra)
+
+
+def template(number, cls, caption, controls, tab_order):
+    width, height = px(171, 1.5), px(284, 1.625)
+    size = f'<size><width>{width}</width><height>{height}</height></size>'
+    tabs = ''.join(f'  <tabstop>{name}</tabstop>\n' for name in tab_order)
+    text = f'''<?xml version="1.0" encoding="UTF-8"?>
+<!-- Written by make_templates.py from dialog units; edit the script, not this file. -->
+<ui version="4.0">
+ <class>{cls}</class>
+ <widget class="QDialog" name="{cls}">
+  <property name="geometry">
+   <rect><x>0</x><y>0</y><width>{width}</width><height>{height}</height></rect>
+  </property>
+  <property name="minimumSize">
+   {size}
+  </property>
+  <property name="maximumSize">
+   {size}
+  </property>
+  <property name="windowTitle">
+   {string(caption)}
+  </property>
+  <property name="templateId" stdset="0">
+   <number>{number}</number>
+  </property>
+{''.join(controls)} </widget>
+ <customwidgets>
+  <customwidget>
+   <class>CTransparentBitmapButton</class>
+   <extends>QPushButton</extends>
+   <header>ui/CTransparentBitmapButton.h</header>
+  </customwidget>
+ </customwidgets>
+ <tabstops>
+{tabs} </tabstops>
+ <resources>
+  <include location="dadudez.qrc"/>
+ </resources>
+ <connections/>
+</ui>
+'''
+    with open(os.path.join(HERE, f'dialog{number}.ui'), 'w', encoding='utf-8') as out:
+        out.write(text)
+
+
+def login():
+    template(102, 'Dialog102', 'Connexion en cours ...', [
+        label(1007, 14, 76, 143, 9, 'Login'),
+        edit(1003, 24, 87, 122, 12),
+        label(1008, 13, 124, 144, 9, 'Mot de Passe'),
+        edit(1004, 24, 135, 121, 12, password=True),
+        control('QCheckBox', 'ctl1045', 1045, 33, 161, 101, 10, 'Conserver le mot de passe',
+                [TAB_FOCUS]),
+        picture_button(1028, 58, 208, 58, 13, '&Valider', [DISABLED]),
+    ], ['ctl1003', 'ctl1004', 'ctl1045', 'ctl1028'])
+
+
+def list_choice():
+    template(133, 'Dialog133', 'Dialog', [
+        control('QListWidget', 'ctl1024', 1024, 7, 7, 157, 211, None, [
+            ('sortingEnabled', '<bool>false</bool>'),
+            ('verticalScrollBarPolicy', '<enum>Qt::ScrollBarAsNeeded</enum>'),
+            ('horizontalScrollBarPolicy', '<enum>Qt::ScrollBarAlwaysOff</enum>'),
+            ('selectionMode', '<enum>QAbstractItemView::SingleSelection</enum>'),
+            ('frameShape', '<enum>QFrame::StyledPanel</enum>'),
+        ]),
+        picture_button(1, 124, 224, 37, 13, '&Ok', [DISABLED]),
+    ], ['ctl1024', 'ctl1'])
+
+
+def console():
+    # The lamp panel comes first so that the lamps and their captions lie on top of it.
+    template(141, 'Dialog141', 'morvanel', [
+        control('QLabel', 'ctl210', 210, 10, 185, 149, 54, None, [
+            ('pixmap', '<pixmap resource="dadudez.qrc">:/res/210.bmp</pixmap>'),
+        ]),
+        picture_button(1028, 49, 60, 73, 18, '&Evenement'),
+        picture_button(1029, 30, 110, 54, 13, 'Imprimer'),
+        picture_button(1072, 93, 110, 55, 13, 'Vidange'),
+        picture_button(1044, 22, 194, 7, 7, '', [DISABLED, NO_FOCUS]),
+        picture_button(1045, 22, 209, 7, 7, '', [DISABLED, NO_FOCUS]),
+        picture_button(1046, 22, 223, 7, 7, '', [DISABLED, NO_FOCUS]),
+        label(1063, 11, 155, 146, 8, '--- MESSAGE ---', extra=[HIDDEN]),
+        # A drop-down list's template height includes its open list; the closed box takes
+        # the height the style gives it.
+        control('QComboBox', 'ctl1064', 1064, 26, 140, 120, 13, None, [
+            ('maxVisibleItems', '<number>8</number>'),
+            TAB_FOCUS,
+        ], dynamic=[('sorted', '<bool>true</bool>')]),
+        control('QProgressBar', 'ctl1065', 1065, 10, 164, 149, 8, None, [
+            ('textVisible', '<bool>false</bool>'),
+            ('value', '<number>0</number>'),
+            HIDDEN,
+        ]),
+        label(1067, 2, 89, 166, 11, 'Aucun'),
+        label(1068, 1, 99, 168, 8, ''),
+        label(1071, 2, 79, 166, 8, 'Evénement en cours :'),
+        label(1069, 1, 129, 167, 8, 'Port de communication :'),
+        label(1070, 2, 176, 166, 8, 'Statut :'),
+        label(None, 33, 193, 122, 9, 'Connexion au terminal', LEFT, name='caption1044'),
+        label(None, 33, 208, 120, 9, 'Mise à jour de la base distante', LEFT, name='caption1045'),
+        label(None, 34, 222, 121, 9, 'Mise à jour du terminal de lecture', LEFT, name='caption1046'),
+    ], ['ctl1028', 'ctl1029', 'ctl1072', 'ctl1064'])
+
+
+def busy():
+    template(194, 'Dialog194', 'Téléchargement en cours  ...', [
+        picture_button(1028, 42, 81, 87, 24, 'Animation', [NO_FOCUS]),
+    ], ['ctl1028'])
+
+
+if __name__ == '__main__':
+    login()
+    list_choice()
+    console()
+    busy()

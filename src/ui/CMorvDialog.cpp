@@ -1,0 +1,134 @@
+#include "ui/CMorvDialog.h"
+
+#include "ui/Pictures.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+
+CMorvDialog::CMorvDialog(int templateId, QWidget* parent, int backgroundId)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                          | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+    , m_background(LoadPicture(backgroundId).convertToFormat(QImage::Format_RGB32))
+    , m_backgroundWidth(m_background.width())
+    , m_backgroundHeight(m_background.height())
+    , m_templateId(templateId)
+{
+    setWindowIcon(ApplicationIcon());
+}
+
+void CMorvDialog::SetTransparency(int kind, bool on)
+{
+    switch (kind) {
+    case KindEdit:
+        m_transparentEdit = on;
+        break;
+    case KindListBox:
+        m_transparentListBox = on;
+        break;
+    case KindStatic:
+        m_transparentStatic = on;
+        break;
+    default:
+        return;
+    }
+    if (m_initialised) {
+        ApplyTransparency();
+    }
+}
+
+void CMorvDialog::ApplyTransparency()
+{
+    const auto seeThrough = [](QWidget* widget, QPalette::ColorRole role, bool on) {
+        QPalette palette = widget->palette();
+        palette.setBrush(role, on ? QBrush(Qt::transparent) : QApplication::palette(widget).brush(role));
+        widget->setPalette(palette);
+    };
+    for (auto* edit : findChildren<QLineEdit*>()) {
+        seeThrough(edit, QPalette::Base, m_transparentEdit);
+    }
+    for (auto* list : findChildren<QAbstractItemView*>()) {
+        seeThrough(list->viewport(), QPalette::Base, m_transparentListBox);
+    }
+    // Labels, check boxes and radio buttons are the statics of the templates; picture
+    // buttons always draw over what lies beneath them.
+    for (auto* label : findChildren<QLabel*>()) {
+        label->setAutoFillBackground(!m_transparentStatic);
+    }
+    for (auto* button : findChildren<QAbstractButton*>()) {
+        if (button->isCheckable()) {
+            button->setAutoFillBackground(!m_transparentStatic);
+        }
+    }
+}
+
+void CMorvDialog::OnInitDialog()
+{
+    ApplyTransparency();
+}
+
+void CMorvDialog::OnOK()
+{
+    EndDialog(Accepted);
+}
+
+void CMorvDialog::OnCancel()
+{
+    EndDialog(Rejected);
+}
+
+void CMorvDialog::showEvent(QShowEvent* event)
+{
+    if (!m_initialised) {
+        m_initialised = true;
+        OnInitDialog();
+    }
+    QDialog::showEvent(event);
+}
+
+void CMorvDialog::paintEvent(QPaintEvent*)
+{
+    if (m_background.isNull()) {
+        return;
+    }
+    const QRect client = rect();
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(client, m_background);
+    m_scaleX = static_cast<float>(client.width() + 1) / static_cast<float>(m_backgroundWidth);
+    m_scaleY = static_cast<float>(client.height() + 1) / static_cast<float>(m_backgroundHeight);
+}
+
+void CMorvDialog::moveEvent(QMoveEvent* event)
+{
+    QDialog::moveEvent(event);
+    if (!isWindow() || !isVisible()) {
+        return;
+    }
+    for (QWidget* owner = parentWidget(); owner != nullptr; owner = owner->parentWidget()) {
+        QWidget* window = owner->window();
+        if (window->pos() != pos()) {
+            window->move(pos());
+        }
+        owner = window;
+    }
+}
+
+void CMorvDialog::keyPressEvent(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        OnOK();
+        return;
+    case Qt::Key_Escape:
+        OnCancel();
+        return;
+    default:
+        QDialog::keyPressEvent(event);
+    }
+}

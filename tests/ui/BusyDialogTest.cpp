@@ -1,0 +1,96 @@
+#include "ui/DlAnimAttente.h"
+#include "ui/RunWebExchange.h"
+
+#include "ModalHelper.h"
+
+#include <QCloseEvent>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <future>
+#include <string>
+
+namespace {
+
+TEST(BusyDialog, exchangeThatAnswersAtOnceStillReturnsItsResult)
+{
+    EXPECT_EQ(RunBusy(nullptr, [] { return std::string("<GOOD LOG>"); }), "<GOOD LOG>");
+}
+
+TEST(BusyDialog, resultComesBackByteForByte)
+{
+    const std::string body("Zoo;1\r\nOp\xE9ra;2\n\nAbba;3\0tail\xFF", 31);
+    EXPECT_EQ(RunBusy(nullptr, [&] { return body; }), body);
+}
+
+TEST(BusyDialog, refusesEnterEscapeCloseAndClicksUntilTheExchangeIsOver)
+{
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    bool stayedOpen = false;
+    int framesSeen = 0;
+
+    WhenModal<DlAnimAttente>([&](DlAnimAttente* busy) {
+        const int firstFrame = busy->Frame();
+        QTest::keyClick(busy, Qt::Key_Return);
+        QTest::keyClick(busy, Qt::Key_Enter);
+        QTest::keyClick(busy, Qt::Key_Escape);
+        busy->close();
+        if (auto* animation = busy->findChild<QWidget*>(QStringLiteral("ctl1028"))) {
+            QTest::mouseClick(animation, Qt::LeftButton);
+        }
+        // The animation goes on meanwhile: wait for the frame to move on.
+        WaitUntil([&] { return busy->Frame() != firstFrame; }, 2000);
+        framesSeen = busy->Frame() != firstFrame ? 2 : 1;
+        stayedOpen = busy->isVisible();
+        release.set_value();
+    });
+    const std::string result = RunBusy(nullptr, [released] {
+        released.wait();
+        return std::string("<PROCESS OK>");
+    });
+
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_EQ(framesSeen, 2);
+    EXPECT_EQ(result, "<PROCESS OK>");
+}
+
+TEST(BusyDialog, stopsItsAnimationTimerWhenItEnds)
+{
+    DlAnimAttente busy;
+    bool animatingWhileShown = false;
+    QTimer::singleShot(150, &busy, [&] {
+        animatingWhileShown = busy.IsAnimating();
+        busy.OnExchangeDone();
+    });
+    EXPECT_EQ(busy.exec(), QDialog::Accepted);
+    EXPECT_TRUE(animatingWhileShown);
+    EXPECT_FALSE(busy.IsAnimating());
+}
+
+TEST(BusyDialog, doneMessageHandledBeforeTheDialogShowsIsNotLost)
+{
+    DlAnimAttente busy;
+    QMetaObject::invokeMethod(&busy, &DlAnimAttente::OnExchangeDone, Qt::QueuedConnection);
+    // Something pumps the queue before the modal run starts.
+    QCoreApplication::processEvents();
+
+    bool ended = false;
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, &busy, [&] { busy.EndDialog(QDialog::Rejected); });
+    watchdog.start(3000);
+    ended = busy.exec() == QDialog::Accepted;
+    EXPECT_TRUE(ended) << "the dialog waited for a message it had already handled";
+    EXPECT_FALSE(busy.IsAnimating());
+}
+
+TEST(BusyDialog, workThatThrowsEndsTheWaitWithAnError)
+{
+    EXPECT_EQ(RunBusy(nullptr, []() -> std::string { throw std::runtime_error("boom"); }),
+              "<ERROR WEB>");
+}
+
+}  // namespace
