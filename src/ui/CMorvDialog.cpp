@@ -19,6 +19,13 @@ CMorvDialog::CMorvDialog(int templateId, QWidget* parent, int backgroundId)
     , m_templateId(templateId)
 {
     setWindowIcon(ApplicationIcon());
+    // The templates are laid out in pixels for an 8-point dialog font at 96 dpi, so the
+    // font is fixed in pixels too, in a face about as narrow as the one they were made for.
+    QFont dialogFont = font();
+    dialogFont.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("Arial"),
+                            QStringLiteral("DejaVu Sans Condensed")});
+    dialogFont.setPixelSize(11);
+    setFont(dialogFont);
 }
 
 void CMorvDialog::SetTransparency(int kind, bool on)
