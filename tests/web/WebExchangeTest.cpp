@@ -1,4 +1,5 @@
 #include "WebTestSupport.h"
+#include "web/CurlRequest.h"
 #include "web/WebExchange.h"
 
 #include <gtest/gtest.h>
@@ -70,6 +71,52 @@ TEST_F(WebExchangeTest, eachOperationSendsItsQueryAndGetsItsAnswer)
         ASSERT_EQ(requests.size(), 1u) << c.rawQuery;
         EXPECT_EQ(requests[0].path, "/apps2/index.php4");
         EXPECT_EQ(requests[0].rawQuery, c.rawQuery);
+    }
+}
+
+TEST_F(WebExchangeTest, requestsIdentifyTheAppAndRefuseCaches)
+{
+    EXPECT_EQ(Exchange(OpCheckLogin), Token::GoodLog);
+    EXPECT_TRUE(ProbeConnection(m_endpoints, false));
+    const auto requests = s_sim->Requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0].version, "HTTP/1.0");
+    for (const RecordedRequest& request : requests) {
+        ASSERT_NE(request.Header("User-Agent"), nullptr);
+        EXPECT_EQ(*request.Header("User-Agent"), "Appli Dadudez Version 1.4.4");
+        ASSERT_NE(request.Header("Pragma"), nullptr);
+        EXPECT_EQ(*request.Header("Pragma"), "no-cache");
+        ASSERT_NE(request.Header("Cache-Control"), nullptr);
+        EXPECT_EQ(*request.Header("Cache-Control"), "no-cache");
+    }
+}
+
+TEST_F(WebExchangeTest, ticketListPageShowsTheBaseToItsAccountOnly)
+{
+    struct PageCase {
+        std::string query;
+        long status;
+        bool listsTickets;
+    };
+    const PageCase cases[] = {
+        {"idRep=981&login=marie&password=secret", 200, true},
+        {"idRep=981&login=marie&password=wrong", 403, false},
+        {"idRep=404&login=marie&password=secret", 404, false},
+    };
+    for (const PageCase& c : cases) {
+        const std::string url = m_endpoints.production + "/web/getListeBilletsPdf.php4?" + c.query;
+        CurlRequest request(url, m_endpoints);
+        std::string page;
+        request.Set(CURLOPT_WRITEFUNCTION, +[](char* data, size_t size, size_t count, void* out) {
+            static_cast<std::string*>(out)->append(data, size * count);
+            return size * count;
+        });
+        request.Set(CURLOPT_WRITEDATA, static_cast<void*>(&page));
+        ASSERT_EQ(request.Perform(), CURLE_OK) << c.query;
+        long status = 0;
+        curl_easy_getinfo(request.Handle(), CURLINFO_RESPONSE_CODE, &status);
+        EXPECT_EQ(status, c.status) << c.query;
+        EXPECT_EQ(page.find("T2;L\xE9on") != std::string::npos, c.listsTickets) << c.query;
     }
 }
 

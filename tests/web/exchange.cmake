@@ -13,3 +13,11 @@ set_target_properties(web_exchange_tests PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTO
 gtest_discover_tests(web_exchange_tests DISCOVERY_TIMEOUT 60
   PROPERTIES ENVIRONMENT "no_proxy=localhost,127.0.0.1,.invalid;NO_PROXY=localhost,127.0.0.1,.invalid"
              TIMEOUT 120)
+
+# The simulator's program as the demo starts it: its help, and a refusal of bad arguments.
+add_test(NAME ServiceSimProgram.help COMMAND service-sim --help)
+add_test(NAME ServiceSimProgram.refusesMissingArguments COMMAND service-sim --port 0)
+add_test(NAME ServiceSimProgram.refusesBadScope
+  COMMAND service-sim --port 0 --data . --cert c --key k --status x:1=500)
+set_tests_properties(ServiceSimProgram.refusesMissingArguments ServiceSimProgram.refusesBadScope
+  PROPERTIES WILL_FAIL TRUE)

@@ -36,6 +36,14 @@ RecordedRequest Record(const httplib::Request& request)
         record.rawQuery = request.target.substr(question + 1);
     }
     record.params = ParseQuery(record.rawQuery);
+    record.version = request.version;
+    // The library files the connection's addresses among the headers; they were not sent.
+    for (const auto& [name, value] : request.headers) {
+        if (name != "REMOTE_ADDR" && name != "REMOTE_PORT" && name != "LOCAL_ADDR"
+            && name != "LOCAL_PORT") {
+            record.headers.emplace_back(name, value);
+        }
+    }
     return record;
 }
 
