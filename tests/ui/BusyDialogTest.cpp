@@ -2,6 +2,8 @@
 #include "ui/RunWebExchange.h"
 
 #include "ModalHelper.h"
+#include "TestService.h"
+#include "web/WebExchange.h"
 
 #include <QCloseEvent>
 #include <QTest>
@@ -85,6 +87,22 @@ TEST(BusyDialog, doneMessageHandledBeforeTheDialogShowsIsNotLost)
     ended = busy.exec() == QDialog::Accepted;
     EXPECT_TRUE(ended) << "the dialog waited for a message it had already handled";
     EXPECT_FALSE(busy.IsAnimating());
+}
+
+TEST(BusyDialog, webExchangeRunsOnTheWorkerAndReturnsTheBodyByteForByte)
+{
+    TestService service;
+    const std::string events = "Zoo;1\r\nOp\xE9ra;2\n\nAbba;3\n";
+    service.WriteData("events.txt", events);
+    EXPECT_EQ(RunWebExchange(nullptr, service.GetEndpoints(), true, OpListEvents, TestService::Login,
+                             TestService::Password, "", ""),
+              events);
+    EXPECT_EQ(RunWebExchange(nullptr, service.GetEndpoints(), true, OpListEvents, TestService::Login, "wrong",
+                             "", ""),
+              Token::BadLog);
+    const std::vector<RecordedRequest> requests = service.Sim().Requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0].rawQuery, "p=31&login=guichet&password=s3cret");
 }
 
 TEST(BusyDialog, workThatThrowsEndsTheWaitWithAnError)

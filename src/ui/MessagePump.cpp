@@ -1,0 +1,10 @@
+#include "ui/MessagePump.h"
+
+#include "terminal/PumpMessages.h"
+
+#include <QCoreApplication>
+
+void InstallMessagePump()
+{
+    SetPumpHook([] { QCoreApplication::processEvents(); });
+}
