@@ -1,0 +1,6 @@
+#include "app/AppEndpoints.h"
+
+Endpoints AppEndpoints()
+{
+    return CompiledEndpoints();
+}

@@ -1,0 +1,18 @@
+#include "app/AppEndpoints.h"
+
+#include <cstdlib>
+#include <string>
+
+// The demo talks to service-sim on loopback (port fixed at build time). Its certificates
+// are made when the demo starts, so the CA to trust comes from DADUDEZ_DEMO_CA.
+Endpoints AppEndpoints()
+{
+    Endpoints endpoints = CompiledEndpoints();
+    const std::string service = "https://localhost:" + std::to_string(DADUDEZ_DEMO_PORT);
+    endpoints.production = service;
+    endpoints.staging = service;
+    endpoints.probeTest = service;
+    const char* ca = std::getenv("DADUDEZ_DEMO_CA");
+    endpoints.caBundle = ca != nullptr ? ca : "";
+    return endpoints;
+}

@@ -1,0 +1,22 @@
+#include "app/CMorvanelApp.h"
+
+#include "app/ConsoleRunner.h"
+#include "login/CDlAccueil.h"
+#include "login/TestMode.h"
+#include "ui/ExecutableFolder.h"
+#include "ui/MessagePump.h"
+
+CMorvanelApp::CMorvanelApp(int& argc, char** argv)
+    : QApplication(argc, argv)
+    , m_commandLine(JoinArguments(argc, argv))
+{
+}
+
+bool CMorvanelApp::InitInstance(const Endpoints& endpoints)
+{
+    InstallMessagePump();
+    CDlAccueil login(LoginContext{ExecutableFolder(), m_commandLine, endpoints,
+                                  std::chrono::seconds(60), &RunConsole});
+    login.exec();
+    return false;
+}

@@ -1,0 +1,14 @@
+#include "app/AppEndpoints.h"
+#include "app/CMorvanelApp.h"
+#include "web/WebGlobal.h"
+
+int main(int argc, char** argv)
+{
+    // Before any thread exists: libcurl's global set-up is not thread-safe.
+    const WebGlobalInit web;
+    CMorvanelApp application(argc, argv);
+    application.InitInstance(AppEndpoints());
+    // The login dialog has stopped and joined its probe thread, and every console worker
+    // was joined by its exchange: nothing runs on when main returns.
+    return 0;
+}
