@@ -23,7 +23,8 @@ TEST(BusyDialog, exchangeThatAnswersAtOnceStillReturnsItsResult)
 
 TEST(BusyDialog, resultComesBackByteForByte)
 {
-    const std::string body("Zoo;1\r\nOp\xE9ra;2\n\nAbba;3\0tail\xFF", 31);
+    static const char bytes[] = "Zoo;1\r\nOp\xE9ra;2\n\nAbba;3\0tail\xFF";
+    const std::string body(bytes, sizeof bytes - 1);
     EXPECT_EQ(RunBusy(nullptr, [&] { return body; }), body);
 }
 
