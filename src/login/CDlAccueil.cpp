@@ -79,7 +79,7 @@ void CDlAccueil::ProbeThread()
     }
     lock.unlock();
     // The thread's last use of the dialog: the dialog waits for this before it ends.
-    QMetaObject::invokeMethod(this, [this] { m_probeAcknowledged = true; }, Qt::QueuedConnection);
+    m_toUi.Post([this] { m_probeAcknowledged = true; });
 }
 
 void CDlAccueil::SetConnectionStatus(bool reachable)
@@ -93,13 +93,10 @@ void CDlAccueil::SetConnectionStatus(bool reachable)
     // Widgets belong to the dialog's thread: the caption and the button follow there, in
     // this order, while this thread goes on without waiting for them.
     const QString caption = reachable ? CaptionConnected : CaptionNotConnected;
-    QMetaObject::invokeMethod(
-        this,
-        [this, caption] {
-            setWindowTitle(caption);
-            UpdateValider();
-        },
-        Qt::QueuedConnection);
+    m_toUi.Post([this, caption] {
+        setWindowTitle(caption);
+        UpdateValider();
+    });
 }
 
 bool CDlAccueil::IsConnected() const

@@ -3,6 +3,7 @@
 #include "settings/CConfigDadudez.h"
 #include "ui/CMorvDialog.h"
 #include "ui/ConsoleSession.h"
+#include "ui/UiThreadQueue.h"
 #include "web/Endpoints.h"
 
 #include <chrono>
@@ -64,6 +65,7 @@ private:
     void StopProbeThread();
 
     std::unique_ptr<Ui::Dialog102> m_ui;
+    UiThreadQueue m_toUi;
     LoginContext m_context;
     CConfigDadudez m_settings;
     std::string m_acceptedLogin;

@@ -103,8 +103,8 @@ void CMorvDialog::paintEvent(QPaintEvent*)
         return;
     }
     const QRect client = rect();
+    // A plain stretch, as a device-context stretch copies: nearest pixels, no smoothing.
     QPainter painter(this);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.drawImage(client, m_background);
     m_scaleX = static_cast<float>(client.width() + 1) / static_cast<float>(m_backgroundWidth);
     m_scaleY = static_cast<float>(client.height() + 1) / static_cast<float>(m_backgroundHeight);

@@ -1,6 +1,7 @@
 #include "ui/RunWebExchange.h"
 
 #include "ui/DlAnimAttente.h"
+#include "ui/UiThreadQueue.h"
 #include "web/WebExchange.h"
 
 #include <exception>
@@ -10,6 +11,7 @@
 std::string RunBusy(QWidget* owner, std::function<std::string()> work)
 {
     DlAnimAttente busy(owner);
+    UiThreadQueue toUi;
     std::string result;
     const auto guardedWork = [&work]() -> std::string {
         try {
@@ -23,7 +25,7 @@ std::string RunBusy(QWidget* owner, std::function<std::string()> work)
     try {
         worker = std::thread([&] {
             result = guardedWork();
-            QMetaObject::invokeMethod(&busy, &DlAnimAttente::OnExchangeDone, Qt::QueuedConnection);
+            toUi.Post([&busy] { busy.OnExchangeDone(); });
         });
     } catch (const std::system_error&) {
         // No thread to be had: do the work here rather than show a dialog nobody will end.
