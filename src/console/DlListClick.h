@@ -1,0 +1,58 @@
+#pragma once
+
+#include "settings/CFileStringList.h"
+#include "ui/CMorvDialog.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace Ui {
+class Dialog133;
+}
+
+// How a list entry ("label;id") reads in the list box.
+enum DisplayMode : int32_t
+{
+    ModeRaw = 0,          // the entry as it stands
+    ModeEvent = 1,        // its label
+    ModePerformance = 2,  // its label's date and time, "dd/mm/yyyy   hh:mm"
+};
+
+// The list-choice dialog: a sorted copy of a list, one readable line per entry. OK is
+// enabled by the first selection; OK or a double-click chooses the selected entry,
+// Escape or the close box gives up.
+class DlListClick : public CMorvDialog
+{
+    Q_OBJECT
+
+public:
+    static constexpr int TemplateId = 133;
+
+    explicit DlListClick(QWidget* parent = nullptr);
+    ~DlListClick() override;
+
+    void SetEventMode() { m_displayMode = ModeEvent; }
+    void SetPerformanceMode() { m_displayMode = ModePerformance; }
+    void SetEntries(const CFileStringList& list);
+    void SetCaption(const QString& caption) { m_caption = caption; }
+
+    // The whole entry chosen, as the service sent it; empty until the dialog ends with OK.
+    const std::string& ChosenEntry() const { return m_chosen; }
+
+protected:
+    void OnInitDialog() override;
+    void OnOK() override;
+    void OnCancel() override;
+
+private:
+    QString DisplayLine(const std::string& entry) const;
+
+    std::unique_ptr<Ui::Dialog133> m_ui;
+    CFileStringList m_entries;
+    int32_t m_displayMode = ModeRaw;
+    QString m_caption;
+    std::string m_chosen;
+};
