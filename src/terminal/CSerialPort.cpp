@@ -13,7 +13,10 @@ namespace
 
 constexpr uint32_t kSettleMs = 100;
 constexpr uint32_t kProbeWindowMs = 100;
-constexpr uint32_t kTurnMs = 5;
+// Every wait blocks on the device for at most this long, then pumps messages. It also
+// bounds how late a received byte is seen when the kernel is slow to hand it over (a
+// pseudo-terminal passes bytes on through a worker thread that may wait for a processor).
+constexpr uint32_t kTurnMs = 2;
 constexpr char kProbeByte = 0x0F;
 constexpr char kSwitchByte = 0x07;
 constexpr char kCommitByte = 'Q';

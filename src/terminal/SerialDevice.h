@@ -38,7 +38,7 @@ public:
     bool Apply(const LineSettings& settings);
     // Blocks at most ms for received bytes; a device that is gone is a hang-up.
     Wait WaitReadable(uint32_t ms);
-    // Appends every byte waiting to out, without blocking.
+    // Appends the bytes waiting to out, without blocking.
     ReadResult Read(std::string& out);
     // Writes within 50 ms + 5 ms per byte; returns how many bytes went out.
     std::size_t Write(std::string_view bytes);

@@ -1,6 +1,5 @@
 #include "terminal/SerialDevice.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <fcntl.h>
@@ -38,11 +37,6 @@ bool SetModemLine(int fd, int line, bool on)
         return true;
     }
     return errno == ENOTTY || errno == EINVAL;
-}
-
-bool IsHangUpError(int error)
-{
-    return error == EIO || error == ENXIO || error == ENODEV || error == EBADF;
 }
 
 } // namespace
@@ -104,7 +98,9 @@ bool SerialDevice::Apply(const LineSettings& settings)
     line.c_cflag &= ~(PARENB | CSTOPB | CSIZE | CRTSCTS);
     line.c_cflag |= CS8 | CLOCAL | CREAD;
     line.c_iflag &= ~(IXON | IXOFF | IXANY);
-    line.c_cc[VMIN] = 0;
+    // The descriptor is non-blocking, so VMIN 1 never makes a read wait; it makes an empty
+    // line answer EAGAIN, which leaves a read of 0 bytes meaning a hang-up only.
+    line.c_cc[VMIN] = 1;
     line.c_cc[VTIME] = 0;
     if (cfsetspeed(&line, speed) != 0 || tcsetattr(fd, TCSANOW, &line) != 0) {
         return false;
@@ -131,29 +127,16 @@ SerialDevice::Wait SerialDevice::WaitReadable(uint32_t ms)
 
 SerialDevice::ReadResult SerialDevice::Read(std::string& out)
 {
-    const int fd = m_handles->fd;
-    int waiting = 0;
-    if (fd < 0 || ioctl(fd, FIONREAD, &waiting) != 0) {
-        return ReadResult::HangUp;
-    }
-    if (waiting <= 0) {
-        // With VMIN and VTIME at 0 a read of nothing returns 0 on a live line too, so the
-        // hang-up is asked of poll instead.
-        pollfd entry {fd, POLLIN, 0};
-        const bool gone = ::poll(&entry, 1, 0) > 0 && (entry.revents & (POLLHUP | POLLERR | POLLNVAL));
-        return gone ? ReadResult::HangUp : ReadResult::Nothing;
-    }
-    const std::size_t before = out.size();
-    out.resize(before + static_cast<std::size_t>(waiting));
-    const ssize_t count = ::read(fd, out.data() + before, static_cast<std::size_t>(waiting));
-    out.resize(before + static_cast<std::size_t>(std::max<ssize_t>(count, 0)));
+    char chunk[4096];
+    const ssize_t count = ::read(m_handles->fd, chunk, sizeof chunk);
     if (count > 0) {
+        out.append(chunk, static_cast<std::size_t>(count));
         return ReadResult::Data;
     }
-    if (count == 0 || IsHangUpError(errno)) {
-        return ReadResult::HangUp;
+    if (count < 0 && (errno == EAGAIN || errno == EINTR)) {
+        return ReadResult::Nothing;
     }
-    return ReadResult::Nothing;
+    return ReadResult::HangUp;
 }
 
 std::size_t SerialDevice::Write(std::string_view bytes)

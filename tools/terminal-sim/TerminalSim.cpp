@@ -134,10 +134,15 @@ void TerminalSim::Run()
         // The default slack of 50 us per sleep would show in the paced line's timing.
         prctl(PR_SET_TIMERSLACK, 1UL);
     }
+    // A pseudo-terminal hands written bytes to the reader through a kernel worker; on a busy
+    // machine that worker can wait for a processor for milliseconds, and a poll that times
+    // out fetches the bytes itself. A paced line turns every millisecond so that such a
+    // delay is not charged to the port.
+    const int pollTurn = m_options.lineRate != 0 ? 1 : -1;
     char buffer[4096];
     for (;;) {
         pollfd fds[2] = {{m_master, POLLIN, 0}, {m_wake, POLLIN, 0}};
-        if (::poll(fds, 2, -1) < 0) {
+        if (::poll(fds, 2, pollTurn) < 0) {
             if (errno == EINTR) {
                 continue;
             }
@@ -171,7 +176,13 @@ std::chrono::nanoseconds TerminalSim::ByteTime(std::size_t count) const
 
 void TerminalSim::OnBytes(const char* bytes, std::size_t count, uint32_t lineSpeed)
 {
-    m_heardUntil = std::max(std::chrono::steady_clock::now(), m_heardUntil) + ByteTime(count);
+    if (m_options.lineRate != 0) {
+        // When the simulator wrote its last reply late, the port's answer came that much
+        // later too; the delay is the simulator's, not the port's, so it is taken off.
+        const TimePoint arrival = std::max(std::chrono::steady_clock::now() - m_writtenLate, m_sentUntil);
+        m_heardUntil = std::max(arrival, m_heardUntil) + ByteTime(count);
+        m_writtenLate = {};
+    }
     {
         std::lock_guard lock(m_mutex);
         m_bytesHeard += count;
@@ -274,6 +285,7 @@ void TerminalSim::WriteOut(const std::string& bytes)
         const TimePoint start = std::max({std::chrono::steady_clock::now(), m_heardUntil, m_sentUntil});
         m_sentUntil = start + ByteTime(bytes.size());
         std::this_thread::sleep_until(m_sentUntil);
+        m_writtenLate = std::chrono::steady_clock::now() - m_sentUntil;
     }
     std::size_t written = 0;
     while (written < bytes.size()) {

@@ -83,6 +83,7 @@ private:
     std::string m_partial;
     TimePoint m_heardUntil {};
     TimePoint m_sentUntil {};
+    std::chrono::steady_clock::duration m_writtenLate {};
     int m_linesSent = 0;
 
     mutable std::mutex m_mutex;
