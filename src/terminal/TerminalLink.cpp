@@ -130,6 +130,9 @@ bool TerminalLink::Greet(std::string& answer)
 bool TerminalLink::Handshake(std::string& versionTag)
 {
     versionTag.clear();
+    if (!m_port.IsOpen()) {
+        return false;
+    }
     CStopwatch window(m_clock);
     window.Start(kWindowMs);
     std::string answer;

@@ -168,6 +168,15 @@ TEST(Handshake, silentTerminal_isGreetedOncePerSecond)
     EXPECT_EQ(FileLines(s.remembered.Path()), std::vector<std::string> {"COM7"});
 }
 
+TEST(Handshake, closedPort_failsAtOnce)
+{
+    Session s({});
+    const uint64_t start = s.clock.NowMs();
+    std::string tag;
+    EXPECT_FALSE(s.link.Handshake(tag));
+    EXPECT_EQ(s.clock.NowMs(), start);
+}
+
 TEST(Handshake, cancel_endsTheGreeting)
 {
     TerminalSimOptions options;

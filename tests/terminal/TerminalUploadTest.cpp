@@ -221,11 +221,11 @@ TEST(UploadChecks, unreachableService_refusesTheBatch)
     ASSERT_TRUE(s.Sim().WaitHeard("<ERR>", 1, 2s));
 }
 
-// Faults of the terminal during a version-2 upload of three checks. Its lines: 1 and 2
-// greet, 3 is "<UPLOAD>", 4 the count, 5 and 6 the extra lines, 7 to 9 the checks.
+// Faults of the terminal during a version-2 upload of nine checks. Its lines: 1 and 2
+// greet, 3 is "<UPLOAD>", 4 the count, 5 and 6 the extra lines, 7 to 15 the checks.
 TEST(UploadChecks, terminalFaults_failTheUpload)
 {
-    const std::vector<std::string> checks = Checks(3);
+    const std::vector<std::string> checks = Checks(9);
     const std::vector<std::string> start = {"-> <WAITUP>", "<- <UPLOAD>"};
     const struct {
         const char* name;
@@ -236,9 +236,9 @@ TEST(UploadChecks, terminalFaults_failTheUpload)
         {"silent after the command", [](TerminalSimOptions& o) { o.silenceFrom = 3; }, {"-> <WAITUP>"}, true},
         {"err as the first answer", [](TerminalSimOptions& o) { o.errAt = 3; }, {"-> <WAITUP>", "<- <ERR>"}, false},
         {"err as the second extra line", [](TerminalSimOptions& o) { o.errAt = 6; },
-         Concat({start, Acked({"3", "SIM-TERMINAL"}), {"<- <ERR>"}}), false},
-        {"announces 4 and sends 3", [](TerminalSimOptions& o) { o.countLine = "4"; },
-         Concat({start, Acked({"4", "SIM-TERMINAL", "V2", "T1001;0", "T1002;0", "T1003;0"})}), true},
+         Concat({start, Acked({"9", "SIM-TERMINAL"}), {"<- <ERR>"}}), false},
+        {"announces 10 and sends 9", [](TerminalSimOptions& o) { o.countLine = "10"; },
+         Concat({start, Acked({"10", "SIM-TERMINAL", "V2"}), Acked(Checks(9))}), true},
         // The terminal goes on with its next line before the port answers "<ERR>".
         {"count that is no number", [](TerminalSimOptions& o) { o.countLine = "three"; },
          Concat({start, Acked({"three"}), {"<- SIM-TERMINAL"}}), true},
@@ -246,7 +246,7 @@ TEST(UploadChecks, terminalFaults_failTheUpload)
          Concat({start, Acked({"3 checks"}), {"<- SIM-TERMINAL"}}), true},
         // Nobody is left to hear "<ERR>".
         {"hang-up in the checks", [](TerminalSimOptions& o) { o.hangUpAt = 8; },
-         Concat({start, Acked({"3", "SIM-TERMINAL", "V2", "T1001;0"})}), false},
+         Concat({start, Acked({"9", "SIM-TERMINAL", "V2", "T1001;0"})}), false},
     };
     for (const auto& c : cases) {
         TerminalSimOptions options;
