@@ -5,18 +5,16 @@
 #include <stdexcept>
 #include <string>
 
-// A fresh folder for one harness run, removed with everything in it. Under /dev/shm when
-// there is one: the settings saves flush to the disk, and memory keeps that from setting
-// the pace of the run.
+// A fresh folder for one harness run, removed with everything in it. Under TMPDIR when it
+// is set (libFuzzer ends its processes without running destructors, so scripts/fuzz gives
+// each run a folder of its own and removes that), otherwise under /dev/shm when there is
+// one: the settings saves flush to the disk, and memory keeps that from setting the pace.
 class FuzzTempFolder
 {
 public:
     explicit FuzzTempFolder(const std::string& name)
     {
-        const std::filesystem::path shm = "/dev/shm";
-        const std::filesystem::path base =
-            std::filesystem::is_directory(shm) ? shm : std::filesystem::temp_directory_path();
-        std::string pattern = (base / ("dadudez-fuzz-" + name + "-XXXXXX")).string();
+        std::string pattern = (Base() / ("dadudez-fuzz-" + name + "-XXXXXX")).string();
         if (::mkdtemp(pattern.data()) == nullptr) {
             throw std::runtime_error("mkdtemp failed for " + pattern);
         }
@@ -34,5 +32,14 @@ public:
     const std::string& Path() const { return m_path; }
 
 private:
+    static std::filesystem::path Base()
+    {
+        if (const char* tmpdir = std::getenv("TMPDIR"); tmpdir != nullptr && *tmpdir != '\0') {
+            return tmpdir;
+        }
+        const std::filesystem::path shm = "/dev/shm";
+        return std::filesystem::is_directory(shm) ? shm : std::filesystem::temp_directory_path();
+    }
+
     std::string m_path;
 };
