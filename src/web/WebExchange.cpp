@@ -4,6 +4,7 @@
 #include "web/WebUrls.h"
 
 #include <optional>
+#include <string_view>
 
 namespace {
 
@@ -38,6 +39,38 @@ std::optional<std::string> TokenForContentType(CURL* handle)
     return Token::ErrorWeb;
 }
 
+// Watches the header blocks of an exchange for the one of the answer that ends it: a
+// redirect's own headers say nothing about the service's verdict.
+struct HeaderWatch {
+    CURL* handle = nullptr;
+    bool stopAtFinalHeaders = false;
+    bool finalHeaders = false;
+};
+
+size_t OnHeader(char* data, size_t size, size_t count, void* userdata)
+{
+    auto* watch = static_cast<HeaderWatch*>(userdata);
+    const size_t length = size * count;
+    const std::string_view line(data, length);
+    if (line.starts_with("HTTP/")) {
+        watch->finalHeaders = false;
+        return length;
+    }
+    if (line != "\r\n" && line != "\n") {
+        return length;
+    }
+    long status = 0;
+    curl_easy_getinfo(watch->handle, CURLINFO_RESPONSE_CODE, &status);
+    curl_header* location = nullptr;
+    const bool redirect = status >= 300 && status < 400
+                          && curl_easy_header(watch->handle, "Location", 0, CURLH_HEADER, -1,
+                                              &location) == CURLHE_OK;
+    watch->finalHeaders = status >= 200 && !redirect;
+    // The probe only needs to know that the service answered: stopping here means a slow
+    // or endless body cannot hold it.
+    return watch->finalHeaders && watch->stopAtFinalHeaders ? CURL_WRITEFUNC_ERROR : length;
+}
+
 struct Exchange {
     CURL* handle = nullptr;
     bool classified = false;
@@ -61,35 +94,6 @@ size_t OnBody(char* data, size_t size, size_t count, void* userdata)
     return size * count;
 }
 
-struct Probe {
-    CURL* handle = nullptr;
-    bool answered = false;
-};
-
-// The probe only needs to know that the service answered: it stops at the end of the
-// final answer's headers, so a slow or endless body cannot hold it.
-size_t OnProbeHeader(char* data, size_t size, size_t count, void* userdata)
-{
-    const size_t length = size * count;
-    const bool endOfHeaders = length <= 2 && length > 0 && (data[0] == '\r' || data[0] == '\n');
-    if (!endOfHeaders) {
-        return length;
-    }
-    auto* probe = static_cast<Probe*>(userdata);
-    long status = 0;
-    curl_easy_getinfo(probe->handle, CURLINFO_RESPONSE_CODE, &status);
-    curl_header* location = nullptr;
-    const bool interim = status < 200;
-    const bool redirected = status >= 300 && status < 400
-                            && curl_easy_header(probe->handle, "Location", 0, CURLH_HEADER, -1,
-                                                &location) == CURLHE_OK;
-    if (interim || redirected) {
-        return length;
-    }
-    probe->answered = true;
-    return CURL_WRITEFUNC_ERROR;
-}
-
 size_t DiscardBody(char*, size_t size, size_t count, void*)
 {
     return size * count;
@@ -107,14 +111,24 @@ std::string WebExchange(const Endpoints& endpoints, bool testMode, int32_t opera
         return {};
     }
     Exchange exchange{.handle = request.Handle()};
+    HeaderWatch headers{.handle = request.Handle()};
     request.Set(CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_0));
     request.Set(CURLOPT_LOW_SPEED_LIMIT, 1L);
     request.Set(CURLOPT_LOW_SPEED_TIME, endpoints.idleLimitSeconds);
     request.Set(CURLOPT_WRITEFUNCTION, &OnBody);
     request.Set(CURLOPT_WRITEDATA, static_cast<void*>(&exchange));
+    request.Set(CURLOPT_HEADERFUNCTION, &OnHeader);
+    request.Set(CURLOPT_HEADERDATA, static_cast<void*>(&headers));
 
     const CURLcode result = request.Perform();
-    if (result == CURLE_WRITE_ERROR && exchange.token) {
+    // The verdict is in the final answer's headers: once they are in, a transfer that
+    // breaks before any body byte still carries it (an upload the service accepted must
+    // not be reported as failed).
+    if (!exchange.classified && headers.finalHeaders) {
+        exchange.classified = true;
+        exchange.token = TokenForContentType(exchange.handle);
+    }
+    if (exchange.token) {
         return *exchange.token;
     }
     // A body broken off (a short Content-Length or an unfinished chunked body) is not a
@@ -122,10 +136,7 @@ std::string WebExchange(const Endpoints& endpoints, bool testMode, int32_t opera
     if (result != CURLE_OK) {
         return Token::ConnexionError;
     }
-    if (!exchange.classified) {
-        exchange.token = TokenForContentType(exchange.handle);
-    }
-    return exchange.token ? *exchange.token : exchange.body;
+    return exchange.body;
 }
 
 bool ProbeConnection(const Endpoints& endpoints, bool testMode)
@@ -134,13 +145,13 @@ bool ProbeConnection(const Endpoints& endpoints, bool testMode)
     if (request.Handle() == nullptr) {
         return false;
     }
-    Probe probe{.handle = request.Handle()};
+    HeaderWatch probe{.handle = request.Handle(), .stopAtFinalHeaders = true};
     request.Set(CURLOPT_CONNECTTIMEOUT, endpoints.probeTimeoutSeconds);
     request.Set(CURLOPT_TIMEOUT, endpoints.probeTimeoutSeconds);
-    request.Set(CURLOPT_HEADERFUNCTION, &OnProbeHeader);
+    request.Set(CURLOPT_HEADERFUNCTION, &OnHeader);
     request.Set(CURLOPT_HEADERDATA, static_cast<void*>(&probe));
     request.Set(CURLOPT_WRITEFUNCTION, &DiscardBody);
 
     const CURLcode result = request.Perform();
-    return result == CURLE_OK || probe.answered;
+    return result == CURLE_OK || probe.finalHeaders;
 }

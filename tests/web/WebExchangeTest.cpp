@@ -222,25 +222,29 @@ TEST_F(WebExchangeTest, bodyComesBackByteForByte)
 struct CutCase {
     SimCut cut;
     std::string contentType;
+    std::size_t bodySize;
     std::string result;
 };
 
 TEST_F(WebExchangeTest, bodyBrokenOffIsAConnectionError)
 {
     const CutCase cases[] = {
-        {SimCut::ContentLength, "text/plain", Token::ConnexionError},
-        {SimCut::Chunked, "text/plain", Token::ConnexionError},
-        {SimCut::ContentLength, "text/plain; charset=ISO-8859-1", Token::ConnexionError},
-        // A token answer's body is never read, so its loss does not matter.
-        {SimCut::ContentLength, "text/ok", Token::ProcessOk},
+        {SimCut::ContentLength, "text/plain", 200000, Token::ConnexionError},
+        {SimCut::Chunked, "text/plain", 200000, Token::ConnexionError},
+        {SimCut::ContentLength, "text/plain; charset=ISO-8859-1", 200000, Token::ConnexionError},
+        // A token answer's body is never read, so its loss does not matter, even when
+        // the connection breaks before the first byte of it.
+        {SimCut::ContentLength, "text/ok", 200000, Token::ProcessOk},
+        {SimCut::ContentLength, "text/ok", 0, Token::ProcessOk},
+        {SimCut::Chunked, "text/ko", 0, Token::ServerError},
     };
     for (const CutCase& c : cases) {
         s_sim->ClearFaults();
         s_sim->AddFault({.operation = OpGetTicketBase,
                          .contentType = c.contentType,
-                         .body = std::string(200000, 'b'),
+                         .body = std::string(c.bodySize, 'b'),
                          .cut = c.cut});
-        EXPECT_EQ(Exchange(OpGetTicketBase, "981"), c.result) << c.contentType;
+        EXPECT_EQ(Exchange(OpGetTicketBase, "981"), c.result) << c.contentType << " " << c.bodySize;
     }
 }
 
