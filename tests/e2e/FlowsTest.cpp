@@ -1,6 +1,7 @@
 #include "console/Browser.h"
 #include "console/DlListClick.h"
 #include "console/DlMenu.h"
+#include "login/CDlAccueil.h"
 #include "ui/CTransparentBitmapButton.h"
 #include "ui/MessagePump.h"
 
@@ -11,6 +12,7 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QProgressBar>
 #include <QTest>
@@ -236,14 +238,18 @@ protected:
 
     std::array<bool, 3> Lamps() { return {Enabled("ctl1044"), Enabled("ctl1045"), Enabled("ctl1046")}; }
 
-    // The operations the service was asked for, in order, with their id.
+    // The operations the service was asked for, in order, with their id; probes (no
+    // operation) aside.
     std::vector<std::string> Requests()
     {
         std::vector<std::string> operations;
         for (const RecordedRequest& request : Service().Sim().Requests()) {
             const std::string* p = request.Param("p");
+            if (p == nullptr || p->empty()) {
+                continue;
+            }
             const std::string* id = request.Param("id");
-            operations.push_back((p ? *p : "?") + (id ? " " + *id : ""));
+            operations.push_back(*p + (id ? " " + *id : ""));
         }
         return operations;
     }
@@ -333,6 +339,42 @@ TEST_P(VersionedFlows, drainUploadsChecksThenEmptiesTheTerminalSilently)
     EXPECT_TRUE(m_boxes.Messages().empty()) << Describe(m_boxes.Messages());
     EXPECT_EQ(Lamps(), (std::array<bool, 3>{true, true, true}));
     ExpectFlowEnded();
+}
+
+TEST_F(ConsoleFlows, runsFromTheLoginThroughADrainToTheEnd)
+{
+    StartTerminal(Terminal(2, true));
+    LoginContext context{m_folder, "", Service().GetEndpoints(), std::chrono::milliseconds(50),
+                         [](QWidget* owner, const ConsoleSession& session) {
+                             DlMenu console(session, owner);
+                             return console.exec();
+                         }};
+    CDlAccueil login(std::move(context));
+    std::array<bool, 3> lamps{};
+    WhenModal<CDlAccueil>([](CDlAccueil* dialog) {
+        dialog->findChild<QLineEdit*>(QStringLiteral("ctl1003"))->setText(QString::fromStdString(TestService::Login));
+        dialog->findChild<QLineEdit*>(QStringLiteral("ctl1004"))->setText(QString::fromStdString(TestService::Password));
+        auto* valider = dialog->findChild<CTransparentBitmapButton*>(QStringLiteral("ctl1028"));
+        ASSERT_TRUE(WaitUntil([valider] { return valider->isEnabled(); }));
+        valider->click();
+    });
+    WhenModal<DlMenu>([&lamps](DlMenu* console) {
+        console->findChild<CTransparentBitmapButton*>(QStringLiteral("ctl1072"))->click();
+        for (std::size_t i = 0; i < lamps.size(); ++i) {
+            lamps[i] = console->findChild<CTransparentBitmapButton*>(QString("ctl%1").arg(1044 + i))->isEnabled();
+        }
+        QTest::keyClick(console, Qt::Key_Escape);
+    }, 15000);
+    login.exec();
+
+    EXPECT_EQ(Requests(), (std::vector<std::string>{"21", "61 A1_C3"}));
+    EXPECT_EQ(lamps, (std::array<bool, 3>{true, true, true}));
+    EXPECT_TRUE(m_boxes.Messages().empty()) << Describe(m_boxes.Messages());
+    const auto base = m_terminal->Base();
+    ASSERT_TRUE(base.has_value());
+    EXPECT_EQ(base->lines, (std::vector<std::string>{"-", "-", "-"}));
+    EXPECT_TRUE(std::filesystem::exists(m_folder + CConfigDadudez::FileName));
+    EXPECT_TRUE(PortReleased());
 }
 
 INSTANTIATE_TEST_SUITE_P(Versions, VersionedFlows, testing::Values(1, 2),
