@@ -38,6 +38,9 @@ std::optional<int> ParseCount(const std::string& line)
     }
     if (first != last && *first == '+') {
         ++first;
+        if (first != last && *first == '-') {
+            return std::nullopt;
+        }
     }
     int count = 0;
     const auto [end, error] = std::from_chars(first, last, count);
