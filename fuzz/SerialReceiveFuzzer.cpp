@@ -144,27 +144,6 @@ std::vector<std::string> ExpectedLines(const std::string& stream)
     return lines;
 }
 
-bool HasOverLongLine(const std::string& stream)
-{
-    std::size_t begin = 0;
-    for (std::size_t end = stream.find('\r'); end != std::string::npos; end = stream.find('\r', begin)) {
-        if (end - begin > CSerialPort::kMaxLineLength) {
-            return true;
-        }
-        begin = end + 1;
-    }
-    return false;
-}
-
-// How the port drops a line past its limit still depends on where the stream was cut
-// (fuzz/findings/serial_receive), so such streams are left out of a run, and of the corpus,
-// unless asked for.
-bool LongLinesChecked()
-{
-    static const bool checked = std::getenv("DADUDEZ_FUZZ_LONG_LINES") != nullptr;
-    return checked;
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
@@ -187,9 +166,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     if (!stream.empty() && stream.back() != '\r') {
         pieces.push_back("\r");
         stream += '\r';
-    }
-    if (!LongLinesChecked() && HasOverLongLine(stream)) {
-        return -1;
     }
     const std::vector<std::string> expectedLines = ExpectedLines(stream);
 

@@ -45,6 +45,7 @@ bool CSerialPort::Open(const std::string& path)
     m_portChanged = false;
     m_hungUp = false;
     m_received.clear();
+    m_droppingLine = false;
     const std::string device = ComDevicePath(path);
     if (device.empty() || m_device.Open(device) != 0) {
         return false;
@@ -60,6 +61,7 @@ void CSerialPort::Close()
 {
     m_device.Close();
     m_received.clear();
+    m_droppingLine = false;
 }
 
 bool CSerialPort::IsOpen() const
@@ -71,6 +73,7 @@ void CSerialPort::Purge()
 {
     m_device.Purge();
     m_received.clear();
+    m_droppingLine = false;
 }
 
 bool CSerialPort::NegotiateSpeed(uint32_t targetSpeed)
@@ -172,14 +175,17 @@ std::string CSerialPort::ReceiveLine(uint32_t idleMs)
         }
         const std::size_t end = m_received.find(kCarriageReturn, scanned);
         if (end != std::string::npos) {
-            std::string line = m_received.substr(0, end);
+            const bool overLong = m_droppingLine || end > kMaxLineLength;
+            std::string line = overLong ? std::string() : m_received.substr(0, end);
             m_received.erase(0, end + 1);
+            m_droppingLine = false;
             return line;
         }
         scanned = m_received.size();
         if (scanned > kMaxLineLength) {
             m_received.clear();
-            return {};
+            scanned = 0;
+            m_droppingLine = true;
         }
         const uint64_t idle = clock.NowMs() - lastByte;
         if (idle > idleMs) {

@@ -67,6 +67,9 @@ private:
     LineSettings m_settings;
     // Bytes read past the end of the last line: they begin the next one.
     std::string m_received;
+    // A line past kMaxLineLength is dropped whole: its bytes go until its carriage return,
+    // however the reads cut it, so the lines after it stay in step.
+    bool m_droppingLine = false;
     bool m_hungUp = false;
     std::atomic<bool> m_cancel {false};
     std::atomic<bool> m_portChanged {false};
