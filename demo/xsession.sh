@@ -1,5 +1,7 @@
 # Shell functions for driving the program on a private X server, sourced by the demo and by
-# the install test. Needs Xvfb, xdotool, xwd (x11-apps) and netpbm.
+# the install test. Needs Xvfb, xdotool and python3 (screens are grabbed by xgrab.py).
+
+XSESSION_GRAB=$(dirname "${BASH_SOURCE[0]}")/xgrab.py
 
 # Starts Xvfb on a free display number, exports DISPLAY and sets XVFB_PID. $1 is a folder
 # for the server's display-number file and log. Returns non-zero when no server came up.
@@ -8,7 +10,7 @@ xsession_start()
     local folder=$1
     local number_file=$folder/xvfb.display
     : > "$number_file"
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$number_file" \
+    Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$number_file" \
         >"$folder/xvfb.log" 2>&1 &
     XVFB_PID=$!
     local tries
@@ -56,13 +58,13 @@ xsession_type()
 # Saves the whole screen as the PNG file $1.
 xsession_screenshot()
 {
-    xwd -silent -root | xwdtopnm 2>/dev/null | pnmtopng > "$1" 2>/dev/null
+    python3 "$XSESSION_GRAB" "$1"
 }
 
-# Saves window $1 alone (its client area when no window manager runs) as the PPM file $2.
+# Saves the screen under window $1 as the PPM file $2.
 xsession_grab_window()
 {
-    xwd -silent -id "$1" | xwdtopnm 2>/dev/null > "$2"
+    python3 "$XSESSION_GRAB" "$2" "$1"
 }
 
 # Waits at most $2 seconds (default 5) until window $1 has been painted: two grabs in a row
@@ -70,16 +72,13 @@ xsession_grab_window()
 # is taken as it is when the time is up.
 xsession_settle()
 {
-    local window=$1 deadline=$((SECONDS + ${2:-5})) last='' sum grab
-    grab=$(mktemp)
+    local window=$1 deadline=$((SECONDS + ${2:-5})) last='' grab
     while [ "$SECONDS" -le "$deadline" ]; do
-        xwd -silent -id "$window" 2>/dev/null | xwdtopnm 2>/dev/null > "$grab" || break
-        sum=$(md5sum < "$grab")
-        if [ "$sum" = "$last" ] && [ "$(ppmhist -noheader < "$grab" | wc -l)" -gt 1 ]; then
-            break
+        grab=$(python3 "$XSESSION_GRAB" --signature "$window") || return 1
+        if [ "$grab" = "$last" ] && [ "${grab#* }" -gt 1 ]; then
+            return 0
         fi
-        last=$sum
+        last=$grab
         sleep 0.2
     done
-    rm -f "$grab"
 }

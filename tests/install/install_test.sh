@@ -60,10 +60,12 @@ prefix)
     grep -qx 'Icon=dadudez' "$entry" || fail "the desktop entry does not name the installed icon"
     grep -qx 'Type=Application' "$entry" || fail "the desktop entry is not an application"
     # A PNG file whose size matches the folder it sits in.
-    [ "$(head -c 8 "$prefix/share/icons/hicolor/32x32/apps/dadudez.png" | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a ] \
-        || fail "the 32x32 icon is not a PNG file"
-    [ "$(pngtopnm "$prefix/share/icons/hicolor/32x32/apps/dadudez.png" | head -n 2 | tail -n 1)" = "32 32" ] \
-        || fail "the 32x32 icon is not 32 by 32"
+    icon_size=$(python3 -c 'import struct, sys
+data = open(sys.argv[1], "rb").read(24)
+size = struct.unpack(">II", data[16:24]) if data[:8] == b"\x89PNG\r\n\x1a\n" else ("not", "PNG")
+print(*size)' \
+        "$prefix/share/icons/hicolor/32x32/apps/dadudez.png")
+    [ "$icon_size" = "32 32" ] || fail "the 32x32 icon is not a 32 by 32 PNG file: $icon_size"
 
     QT_QPA_PLATFORM=offscreen start_program "$prefix/bin/dadudez"
     expect_running 3
