@@ -5,6 +5,7 @@
 #include "login/TestMode.h"
 #include "ui/ExecutableFolder.h"
 #include "ui/MessagePump.h"
+#include "ui/SettingsFolder.h"
 
 CMorvanelApp::CMorvanelApp(int& argc, char** argv)
     : QApplication(argc, argv)
@@ -15,7 +16,7 @@ CMorvanelApp::CMorvanelApp(int& argc, char** argv)
 bool CMorvanelApp::InitInstance(const Endpoints& endpoints)
 {
     InstallMessagePump();
-    CDlAccueil login(LoginContext{ExecutableFolder(), m_commandLine, endpoints,
+    CDlAccueil login(LoginContext{SettingsFolder(ExecutableFolder()), m_commandLine, endpoints,
                                   std::chrono::seconds(60), &RunConsole});
     login.exec();
     return false;

@@ -1,0 +1,9 @@
+#pragma once
+
+#include <string>
+
+// Where the two settings files live, ending with "/": beside the program, unless that
+// folder is not the operator's to write (a program installed in /usr/bin), in which case
+// the per-user configuration folder ($XDG_CONFIG_HOME/dadudez/, else ~/.config/dadudez/),
+// created on first use.
+std::string SettingsFolder(const std::string& programFolder);
