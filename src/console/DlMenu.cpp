@@ -136,11 +136,13 @@ std::string DlMenu::UploadBatch(const std::string& extraQuery)
                        m_session.password, std::string(), extraQuery);
 }
 
-void DlMenu::GiveFocusToOwner()
+// The login dialog is blocked behind this modal console: focus handed to it would leave the
+// keyboard dead until a click. It stays here, on the button that starts the next run, and
+// never falls to the port list, where Enter would end the console.
+void DlMenu::KeepKeyboardFocus()
 {
-    if (parentWidget() != nullptr) {
-        parentWidget()->setFocus();
-    }
+    activateWindow();
+    m_ui->ctl1028->setFocus();
 }
 
 void DlMenu::SetLamp(CTransparentBitmapButton* lamp, bool on)

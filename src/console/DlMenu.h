@@ -66,7 +66,7 @@ private:
     // with the version tag; then closes the port. Starts over on the newly selected port
     // when an attempt failed because the operator changed the port meanwhile.
     void RunTerminalAttempts(const std::function<void(const std::string& versionTag)>& lastStage);
-    void GiveFocusToOwner();
+    void KeepKeyboardFocus();
     void SetLamp(CTransparentBitmapButton* lamp, bool on);
     void LampsOff();
     void HideProgress();

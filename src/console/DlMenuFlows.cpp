@@ -28,7 +28,6 @@ void ShowInformation(QWidget* owner, const QString& text)
 
 void DlMenu::BeginFlow()
 {
-    GiveFocusToOwner();
     m_ui->ctl1028->setEnabled(false);
     m_ui->ctl1072->setEnabled(false);
     LampsOff();
@@ -40,7 +39,7 @@ void DlMenu::EndFlow()
     m_ui->ctl1064->setEnabled(true);
     m_ui->ctl1028->setEnabled(true);
     m_ui->ctl1072->setEnabled(true);
-    GiveFocusToOwner();
+    KeepKeyboardFocus();
 }
 
 void DlMenu::OnEvenement()
