@@ -9,9 +9,11 @@ add_executable(web_exchange_tests
 )
 target_link_libraries(web_exchange_tests PRIVATE dadudez_core service_sim GTest::gtest)
 set_target_properties(web_exchange_tests PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
-# A proxy from the environment must not stand between the tests and the loopback service.
+# A proxy from the environment must not stand between the tests and the loopback service
+# (libcurl reads the lower-case no_proxy first; a second variable here would not arrive:
+# the properties of discovered tests are split at ";").
 gtest_discover_tests(web_exchange_tests DISCOVERY_TIMEOUT 60
-  PROPERTIES ENVIRONMENT "no_proxy=localhost,127.0.0.1,.invalid;NO_PROXY=localhost,127.0.0.1,.invalid"
+  PROPERTIES ENVIRONMENT "no_proxy=localhost,127.0.0.1,.invalid"
              TIMEOUT 120)
 
 # The simulator's program as the demo starts it: its help, and a refusal of bad arguments.
