@@ -1,5 +1,7 @@
 #include "settings/LineScrambler.h"
 
+#include "settings/HexDigit.h"
+
 #include <array>
 #include <cstddef>
 
@@ -9,22 +11,6 @@ namespace
 // Any ten values from 1 to 254 work; changing them makes older files unreadable
 // (they still pass their checksum, but decode to other text).
 constexpr std::array<int, 10> Key = {59, 145, 23, 196, 98, 233, 45, 133, 176, 79};
-
-constexpr char HexDigits[] = "0123456789ABCDEF";
-
-int HexValue(char c)
-{
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    return -1;
-}
 
 // Reads like strtoul with base 16 on the two characters alone: it stops at the first
 // character that is not a hexadecimal digit.
@@ -47,8 +33,8 @@ std::string ScrambleLine(const std::string& line)
     for (std::size_t i = 0; i < n; ++i) {
         const int b = static_cast<unsigned char>(line[i]);
         const int v = (b + Key[i % Key.size()]) % 255;
-        stored[i] = HexDigits[v >> 4];
-        stored[n + i] = HexDigits[v & 0x0F];
+        stored[i] = kHexDigits[v >> 4];
+        stored[n + i] = kHexDigits[v & 0x0F];
     }
     return stored;
 }

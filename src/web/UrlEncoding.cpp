@@ -1,5 +1,7 @@
 #include "web/UrlEncoding.h"
 
+#include "settings/HexDigit.h"
+
 namespace {
 
 bool IsUnreserved(unsigned char c)
@@ -12,7 +14,6 @@ bool IsUnreserved(unsigned char c)
 
 std::string PercentEncode(const std::string& value)
 {
-    static const char kHex[] = "0123456789ABCDEF";
     std::string encoded;
     encoded.reserve(value.size());
     for (char c : value) {
@@ -21,9 +22,25 @@ std::string PercentEncode(const std::string& value)
             encoded += c;
         } else {
             encoded += '%';
-            encoded += kHex[byte >> 4];
-            encoded += kHex[byte & 0x0F];
+            encoded += kHexDigits[byte >> 4];
+            encoded += kHexDigits[byte & 0x0F];
         }
     }
     return encoded;
+}
+
+std::string PercentDecode(const std::string& text)
+{
+    std::string decoded;
+    decoded.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 2 < text.size() && HexValue(text[i + 1]) >= 0
+            && HexValue(text[i + 2]) >= 0) {
+            decoded += static_cast<char>(HexValue(text[i + 1]) * 16 + HexValue(text[i + 2]));
+            i += 2;
+        } else {
+            decoded += text[i];
+        }
+    }
+    return decoded;
 }
