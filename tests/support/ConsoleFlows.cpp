@@ -1,0 +1,210 @@
+#include "ConsoleFlows.h"
+
+#include "ModalHelper.h"
+#include "console/DlListClick.h"
+#include "ui/CTransparentBitmapButton.h"
+#include "ui/MessagePump.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QTest>
+#include <QTimer>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+namespace fs = std::filesystem;
+
+TerminalSimOptions Terminal(int version, bool withChecks, int errAt, int silenceFrom)
+{
+    TerminalSimOptions options;
+    options.version = version;
+    if (withChecks) {
+        options.checks = Checks;
+    }
+    options.errAt = errAt;
+    options.silenceFrom = silenceFrom;
+    return options;
+}
+
+TestService& Service()
+{
+    static TestService service;
+    return service;
+}
+
+void WaitUntilThen(std::function<bool()> condition, std::function<void()> action, int remainingMs)
+{
+    if (condition()) {
+        action();
+        return;
+    }
+    if (remainingMs <= 0) {
+        ADD_FAILURE() << "the awaited state never came";
+        return;
+    }
+    QTimer::singleShot(10, [=] { WaitUntilThen(condition, action, remainingMs - 10); });
+}
+
+int DescriptorsOn(const std::string& path)
+{
+    int count = 0;
+    std::error_code error;
+    for (const fs::directory_entry& entry : fs::directory_iterator("/proc/self/fd", error)) {
+        std::error_code ignored;
+        if (fs::read_symlink(entry.path(), ignored) == path) {
+            ++count;
+        }
+    }
+    return count;
+}
+
+void ConsoleFlows::SetUpTestSuite()
+{
+    InstallMessagePump();
+    std::string folder = (fs::temp_directory_path() / "dadudez-flows-ports-XXXXXX").string();
+    ASSERT_NE(mkdtemp(folder.data()), nullptr);
+    PortsFolder() = folder;
+    setenv("DADUDEZ_PORTS_DIR", folder.c_str(), 1);
+}
+
+void ConsoleFlows::TearDownTestSuite()
+{
+    std::error_code ignored;
+    fs::remove_all(PortsFolder(), ignored);
+}
+
+std::string& ConsoleFlows::PortsFolder()
+{
+    static std::string folder;
+    return folder;
+}
+
+void ConsoleFlows::SetUp()
+{
+    Service().Sim().ClearFaults();
+    Service().Sim().ClearRecords();
+    Service().WriteData("events.txt", "Zoo;1\n" + EventEntry + "\nAbba;3\n");
+    Service().WriteData("performances/2.txt", "150320252030;78\n" + PerformanceEntry + "\n");
+    Service().WriteData("bases/77.txt", "77;Op\xE9ra 1 mars\nT1;\xC9lise;A1\nT2;Zo\xE9;B2\n");
+    m_folder = Service().NewFolder();
+    std::ofstream(m_folder + DlMenu::DefaultPortFileName, std::ios::binary) << "COM7\r\n";
+    m_previousOpener = SetUrlOpener([this](const QUrl& url) { m_opened.push_back(url); });
+}
+
+void ConsoleFlows::TearDown()
+{
+    m_console.reset();
+    SetUrlOpener(m_previousOpener);
+    if (m_terminal) {
+        m_terminal->Stop();
+    }
+}
+
+std::unique_ptr<TerminalSim> ConsoleFlows::LinkTerminal(TerminalSimOptions options, const std::string& name)
+{
+    auto terminal = std::make_unique<TerminalSim>(std::move(options));
+    std::string error;
+    EXPECT_TRUE(terminal->Start(error)) << error;
+    EXPECT_TRUE(terminal->LinkAs(PortsFolder(), name, error)) << error;
+    return terminal;
+}
+
+void ConsoleFlows::StartTerminal(TerminalSimOptions options)
+{
+    m_terminal = LinkTerminal(std::move(options), "COM7");
+}
+
+DlMenu& ConsoleFlows::OpenConsole()
+{
+    m_console = std::make_unique<DlMenu>(
+        ConsoleSession{m_folder, TestService::Login, TestService::Password, false, Service().GetEndpoints()});
+    m_console->show();
+    EXPECT_EQ(Control<QComboBox>("ctl1064")->currentText(), QStringLiteral("COM7"));
+    return *m_console;
+}
+
+void ConsoleFlows::AnswerList(const QString& caption, const Pick& pick)
+{
+    if (!pick.shown) {
+        return;
+    }
+    WhenModalWidget(
+        [caption](QWidget* widget) {
+            return qobject_cast<DlListClick*>(widget) != nullptr && widget->windowTitle() == caption;
+        },
+        [pick](QWidget* widget) {
+            if (pick.line.isEmpty()) {
+                QTest::keyClick(widget, Qt::Key_Escape);
+                return;
+            }
+            auto* rows = widget->findChild<QListWidget*>(QStringLiteral("ctl1024"));
+            const auto found = rows->findItems(pick.line, Qt::MatchExactly);
+            ASSERT_EQ(found.size(), 1) << pick.line.toStdString();
+            rows->setCurrentItem(found.first());
+            widget->findChild<CTransparentBitmapButton*>(QStringLiteral("ctl1"))->click();
+        },
+        "DlListClick", 10000);
+}
+
+void ConsoleFlows::Run(Flow flow, const Pick& event, const Pick& performance)
+{
+    if (flow == Flow::Evenement) {
+        AnswerList(QStringLiteral("Choix de l'évènement"), event);
+        AnswerList(QStringLiteral("Choix de la représentation"), performance);
+    }
+    Control<CTransparentBitmapButton>(flow == Flow::Evenement ? "ctl1028" : "ctl1072")->click();
+}
+
+void ConsoleFlows::SelectPort(const QString& name)
+{
+    auto* ports = Control<QComboBox>("ctl1064");
+    const int index = ports->findText(name);
+    ASSERT_GE(index, 0) << name.toStdString();
+    ports->setCurrentIndex(index);
+    emit ports->activated(index);
+}
+
+bool ConsoleFlows::Enabled(const char* name)
+{
+    return Control<QWidget>(name)->isEnabledTo(m_console.get());
+}
+
+std::array<bool, 3> ConsoleFlows::Lamps()
+{
+    return {Enabled("ctl1044"), Enabled("ctl1045"), Enabled("ctl1046")};
+}
+
+std::vector<std::string> ConsoleFlows::Requests()
+{
+    std::vector<std::string> operations;
+    for (const RecordedRequest& request : Service().Sim().Requests()) {
+        const std::string* p = request.Param("p");
+        if (p == nullptr || p->empty()) {
+            continue;
+        }
+        const std::string* id = request.Param("id");
+        operations.push_back(*p + (id ? " " + *id : ""));
+    }
+    return operations;
+}
+
+bool ConsoleFlows::PortClosed(const TerminalSim& terminal)
+{
+    return DescriptorsOn(terminal.SlavePath()) == 1;
+}
+
+void ConsoleFlows::ExpectFlowEnded()
+{
+    EXPECT_TRUE(Enabled("ctl1028"));
+    EXPECT_TRUE(Enabled("ctl1072"));
+    EXPECT_TRUE(Enabled("ctl1064"));
+    EXPECT_TRUE(Control<QLabel>("ctl1063")->isHidden());
+    EXPECT_TRUE(Control<QProgressBar>("ctl1065")->isHidden());
+    if (m_terminal) {
+        EXPECT_TRUE(PortClosed(*m_terminal));
+    }
+}

@@ -1,0 +1,102 @@
+#pragma once
+
+#include "console/DlMenu.h"
+
+#include "MessageBoxRecorder.h"
+#include "TerminalSim.h"
+#include "TestService.h"
+#include "console/Browser.h"
+
+#include <QString>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+// The fixture's data: an event, one of its performances and that performance's base as the
+// service holds them, and the checks a terminal holds.
+inline const std::string EventEntry = "Op\xE9ra;2";
+inline const std::string PerformanceEntry = "010320252030;77";
+inline const std::vector<std::string> Checks = {"A1;0", "B2;1", "C3;0"};
+// Folded on the way to the terminal: the header loses its first field.
+inline const std::vector<std::string> BaseSent = {"Opera 1 mars", "T1;Elise;A1", "T2;Zoe;B2"};
+
+// A terminal of the version, holding the checks or none, with its faults.
+TerminalSimOptions Terminal(int version, bool withChecks, int errAt = 0, int silenceFrom = 0);
+
+// The service of the whole test program, started on first use.
+TestService& Service();
+
+enum class Flow { Evenement, Vidange };
+
+// What the operator does in a list choice: nothing expected (no dialog), give up, or pick
+// the line that reads so.
+struct Pick
+{
+    bool shown = false;
+    QString line;
+};
+inline const Pick NotShown{};
+inline const Pick Cancelled{true, {}};
+inline const Pick Opera{true, QStringLiteral("Opéra")};
+inline const Pick FirstOfMarch{true, QStringLiteral("01/03/2025   20:30")};
+
+// Polls from the event loop until `condition` holds, then acts once.
+void WaitUntilThen(std::function<bool()> condition, std::function<void()> action, int remainingMs = 10000);
+
+// How many of this process's descriptors are open on the file.
+int DescriptorsOn(const std::string& path);
+
+// The console of one test, over the program's service and a terminal-sim on COM7, in a
+// ports folder of the test program's own (DADUDEZ_PORTS_DIR).
+class ConsoleFlows : public testing::Test
+{
+protected:
+    static void SetUpTestSuite();
+    static void TearDownTestSuite();
+    static std::string& PortsFolder();
+
+    void SetUp() override;
+    void TearDown() override;
+
+    // A terminal-sim linked as the port name; it answers until destroyed.
+    std::unique_ptr<TerminalSim> LinkTerminal(TerminalSimOptions options, const std::string& name);
+    void StartTerminal(TerminalSimOptions options);
+    DlMenu& OpenConsole();
+
+    template <class T>
+    T* Control(const char* name)
+    {
+        return m_console->findChild<T*>(QString::fromLatin1(name));
+    }
+
+    static void AnswerList(const QString& caption, const Pick& pick);
+    void Run(Flow flow, const Pick& event = Opera, const Pick& performance = FirstOfMarch);
+    // The operator picks another entry of the port list.
+    void SelectPort(const QString& name);
+
+    // Whether the control is enabled as far as the console goes: a closed console is
+    // disabled as a whole.
+    bool Enabled(const char* name);
+    std::array<bool, 3> Lamps();
+    // The operations the service was asked for, in order, with their id; probes (no
+    // operation) aside.
+    std::vector<std::string> Requests();
+    // Whether the console holds no descriptor on the terminal's port (the simulator keeps
+    // one of its own).
+    static bool PortClosed(const TerminalSim& terminal);
+    // The state every flow ends in, whatever happened.
+    void ExpectFlowEnded();
+
+    std::string m_folder;
+    std::unique_ptr<TerminalSim> m_terminal;
+    std::unique_ptr<DlMenu> m_console;
+    MessageBoxRecorder m_boxes;
+    std::vector<QUrl> m_opened;
+    UrlOpener m_previousOpener;
+};
