@@ -51,11 +51,14 @@ void WaitUntilThen(std::function<bool()> condition, std::function<void()> action
 
 int DescriptorsOn(const std::string& path)
 {
+    // A pseudo-terminal whose master side has closed reads "(deleted)" after its name.
+    const std::string gone = path + " (deleted)";
     int count = 0;
     std::error_code error;
     for (const fs::directory_entry& entry : fs::directory_iterator("/proc/self/fd", error)) {
         std::error_code ignored;
-        if (fs::read_symlink(entry.path(), ignored) == path) {
+        const std::string target = fs::read_symlink(entry.path(), ignored).string();
+        if (target == path || target == gone) {
             ++count;
         }
     }
@@ -194,7 +197,8 @@ std::vector<std::string> ConsoleFlows::Requests()
 
 bool ConsoleFlows::PortClosed(const TerminalSim& terminal)
 {
-    return DescriptorsOn(terminal.SlavePath()) == 1;
+    // A simulator that hung up has let go of its own descriptor too.
+    return DescriptorsOn(terminal.SlavePath()) == (terminal.HungUp() ? 0 : 1);
 }
 
 void ConsoleFlows::ExpectFlowEnded()

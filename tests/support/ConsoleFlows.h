@@ -49,7 +49,7 @@ inline const Pick FirstOfMarch{true, QStringLiteral("01/03/2025   20:30")};
 // Polls from the event loop until `condition` holds, then acts once.
 void WaitUntilThen(std::function<bool()> condition, std::function<void()> action, int remainingMs = 10000);
 
-// How many of this process's descriptors are open on the file.
+// How many of this process's descriptors are open on the file, gone or not.
 int DescriptorsOn(const std::string& path);
 
 // The console of one test, over the program's service and a terminal-sim on COM7, in a
@@ -88,7 +88,7 @@ protected:
     // operation) aside.
     std::vector<std::string> Requests();
     // Whether the console holds no descriptor on the terminal's port (the simulator keeps
-    // one of its own).
+    // one of its own until it hangs up).
     static bool PortClosed(const TerminalSim& terminal);
     // The state every flow ends in, whatever happened.
     void ExpectFlowEnded();

@@ -1,0 +1,439 @@
+// One row per fault of the service, the terminal or the operator, each driven through a
+// whole flow of the console. Every row checks what the operator is shown and that no
+// check and no ticket base goes astray.
+#include "ConsoleFlows.h"
+#include "FlowMessages.h"
+#include "terminal/CSerialPort.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+const QString Connecting = QStringLiteral("Connexion au support");
+const QString Greeting = QStringLiteral("Veuillez connecter le terminal de lecture");
+const QString Updating = QStringLiteral("Mise à jour en cours");
+
+// What the operator does while the flow waits: once the status reads `status` and `ready`
+// holds for the terminal on COM7.
+struct Interrupt
+{
+    enum class Act { None, Close, ChangePort };
+    Act act = Act::None;
+    QString status;
+    std::function<bool(const TerminalSim&)> ready;
+};
+
+std::function<bool(const TerminalSim&)> Heard(const std::string& line, int times = 1)
+{
+    return [line, times](const TerminalSim& terminal) {
+        return terminal.WaitHeard(line, times, std::chrono::milliseconds(0));
+    };
+}
+
+// The opening went through every speed of the cradle more than once.
+bool ProbedTwice(const TerminalSim& terminal)
+{
+    return terminal.ProbeSpeeds().size() > 5;
+}
+
+struct FaultCase
+{
+    std::string name;
+    Flow flow = Flow::Evenement;
+    std::function<void()> service{};  // faults set on the service before the run
+    bool serviceDown = false;
+    TerminalSimOptions terminal{};
+    Interrupt interrupt{};
+    std::vector<MessageBoxRequest> boxes{};
+    std::array<bool, 3> lamps{};
+    std::vector<std::string> requests{};
+};
+
+void PrintTo(const FaultCase& test, std::ostream* out)
+{
+    *out << test.name;
+}
+
+std::vector<std::string> Forwarded(const std::vector<std::string>& checks)
+{
+    std::vector<std::string> ids;
+    for (const std::string& check : checks) {
+        if (!check.empty() && check.back() == '0') {
+            ids.push_back(check.size() > 2 ? check.substr(0, check.size() - 2) : std::string());
+        }
+    }
+    return ids;
+}
+
+// The base a terminal of the version holds after a complete run of the flow.
+ReceivedBase ExpectedBase(Flow flow, int version)
+{
+    if (flow == Flow::Vidange) {
+        return {"0", version == 1 ? std::vector<std::string>{"empty"} : std::vector<std::string>{"-", "-", "-"}};
+    }
+    std::vector<std::string> lines = BaseSent;
+    if (version == 2) {
+        lines.insert(lines.begin() + 1, {EventEntry, PerformanceEntry});
+    }
+    return {"2", lines};
+}
+
+bool Holds(const TerminalSim& terminal, const ReceivedBase& expected)
+{
+    const auto base = terminal.Base();
+    return base && base->count == expected.count && base->lines == expected.lines;
+}
+
+class FaultMatrix : public ConsoleFlows, public testing::WithParamInterface<FaultCase>
+{
+protected:
+    void TearDown() override
+    {
+        ConsoleFlows::TearDown();
+        if (m_second) {
+            m_second->Stop();
+        }
+    }
+
+    // Nothing lost: every check a terminal held is either accepted by the service or
+    // still on the terminal (it was never told "<UPLOADOK>"); and the operator is told the
+    // terminal is updated (success box, lamp 1046) only when a terminal holds the base.
+    void ExpectNothingLost(const FaultCase& test)
+    {
+        const std::vector<std::string> accepted = Service().Sim().UploadedIds();
+        const auto checkTerminal = [&](const TerminalSim& terminal, const std::vector<std::string>& checks) {
+            if (terminal.UploadsConfirmed() == 0) {
+                return;
+            }
+            for (const std::string& id : Forwarded(checks)) {
+                EXPECT_NE(std::find(accepted.begin(), accepted.end(), id), accepted.end())
+                    << "check " << id << " left the terminal but never reached the service";
+            }
+        };
+        checkTerminal(*m_terminal, test.terminal.checks);
+        if (m_second) {
+            checkTerminal(*m_second, SecondChecks);
+        }
+
+        const ReceivedBase expected = ExpectedBase(test.flow, test.terminal.version);
+        const bool held = Holds(*m_terminal, expected) || (m_second && Holds(*m_second, expected));
+        const auto& boxes = m_boxes.Messages();
+        const bool toldSuccess =
+            std::any_of(boxes.begin(), boxes.end(), [](const auto& box) { return SameBoxes({box}, {Success}); });
+        if (!held) {
+            EXPECT_FALSE(toldSuccess) << "a terminal without its base was reported updated";
+            EXPECT_FALSE(Lamps()[2]) << "a terminal without its base has its lamp green";
+        }
+        if (test.flow == Flow::Evenement) {
+            EXPECT_EQ(toldSuccess, Lamps()[2]);
+        }
+    }
+
+    void ScheduleInterrupt(const Interrupt& interrupt)
+    {
+        if (interrupt.act == Interrupt::Act::None) {
+            return;
+        }
+        WaitUntilThen(
+            [this, interrupt] {
+                return Control<QLabel>("ctl1063")->text() == interrupt.status && interrupt.ready(*m_terminal);
+            },
+            [this, interrupt] {
+                if (interrupt.act == Interrupt::Act::Close) {
+                    QTest::keyClick(m_console.get(), Qt::Key_Escape);
+                    return;
+                }
+                // As the operator would: through the list, which ignores keys while the
+                // port is open.
+                m_portListEnabledAtChange = Enabled("ctl1064");
+                QTest::keyClick(Control<QComboBox>("ctl1064"), Qt::Key_Down);
+            },
+            30000);
+    }
+
+    static inline const std::vector<std::string> SecondChecks = {"D4;0", "E5;1"};
+    std::unique_ptr<TerminalSim> m_second;
+    std::optional<bool> m_portListEnabledAtChange;
+};
+
+TEST_P(FaultMatrix, operatorSeesTheOutcomeAndNothingIsLost)
+{
+    const FaultCase& test = GetParam();
+    if (test.service) {
+        test.service();
+    }
+    StartTerminal(test.terminal);
+    if (test.interrupt.act == Interrupt::Act::ChangePort) {
+        TerminalSimOptions second;
+        second.version = test.terminal.version;
+        second.checks = SecondChecks;
+        m_second = LinkTerminal(second, "COM8");
+    }
+    DlMenu& console = OpenConsole();
+    if (test.serviceDown) {
+        Service().Suspend();
+    }
+    ScheduleInterrupt(test.interrupt);
+    Run(test.flow);
+    if (test.serviceDown) {
+        Service().Resume();
+    }
+
+    EXPECT_TRUE(SameBoxes(m_boxes.Messages(), test.boxes)) << Describe(m_boxes.Messages());
+    EXPECT_EQ(Lamps(), test.lamps);
+    EXPECT_EQ(Requests(), test.requests);
+    ExpectNothingLost(test);
+    ExpectFlowEnded();
+    if (m_second) {
+        EXPECT_TRUE(PortClosed(*m_second));
+    }
+
+    switch (test.interrupt.act) {
+    case Interrupt::Act::None:
+        break;
+    case Interrupt::Act::Close:
+        EXPECT_TRUE(console.isHidden());
+        break;
+    case Interrupt::Act::ChangePort: {
+        ASSERT_TRUE(m_portListEnabledAtChange.has_value()) << "the flow never reached the awaited wait";
+        const bool changed = *m_portListEnabledAtChange;
+        std::ifstream remembered(m_folder + DlMenu::DefaultPortFileName, std::ios::binary);
+        const std::string port{std::istreambuf_iterator<char>(remembered), std::istreambuf_iterator<char>()};
+        EXPECT_EQ(port, changed ? "COM8\r\n" : "COM7\r\n");
+        EXPECT_EQ(m_second->LinesHeard().empty(), !changed);
+        EXPECT_EQ(m_second->UploadsConfirmed(), changed ? 1 : 0);
+        break;
+    }
+    }
+}
+
+// Lines the terminal sends, counted from 1, for a version-1 terminal holding Checks in a
+// dadudeznisation: 1 "<SYNOK>", 2 "<VERIFOK>", 3 "<UPLOAD>", 4 the count, 5 to 7 the
+// checks; then the acknowledgements of the download, 8 the count, 9 the header, 10 and 11
+// the records; 12 the echo of "<FINOK>". In a drain 8 and 9 acknowledge "0" and "empty",
+// 10 echoes "<FINOK>".
+constexpr int SynOk = 1, VerifOk = 2, UploadAnswer = 3, CountLine = 4, SecondCheck = 6, CountAck = 8,
+              HeaderAck = 9, RecordAck = 10, FinOkEcho = 12, DrainFinOkEcho = 10;
+
+const std::vector<std::string> UntilUpload = {"31", "41 2"};
+const std::vector<std::string> UntilBatch = {"31", "41 2", "61 A1_C3"};
+const std::vector<std::string> UntilBase = {"31", "41 2", "61 A1_C3", "51 77"};
+constexpr std::array<bool, 3> Off{false, false, false};
+constexpr std::array<bool, 3> Greeted{true, false, false};
+constexpr std::array<bool, 3> Uploaded{true, true, false};
+constexpr std::array<bool, 3> AllGreen{true, true, true};
+
+TerminalSimOptions WithChecks(int version = 1)
+{
+    return Terminal(version, true);
+}
+
+template <class Setter>
+TerminalSimOptions Fault(Setter set, int version = 1)
+{
+    TerminalSimOptions options = WithChecks(version);
+    set(options);
+    return options;
+}
+
+std::vector<FaultCase> ServiceRows()
+{
+    std::vector<FaultCase> rows;
+    rows.push_back({.name = "serviceDownDadudeznise", .serviceDown = true, .terminal = WithChecks(),
+                    .boxes = {ConnexionError}, .lamps = Off});
+    rows.push_back({.name = "serviceDownDrainKeepsTheChecks", .flow = Flow::Vidange, .serviceDown = true,
+                    .terminal = WithChecks(), .boxes = {UpdateFailed}, .lamps = Greeted});
+    rows.push_back({.name = "serviceSlowStillSucceeds",
+                    .service = [] { Service().Sim().AddFault({.delay = std::chrono::milliseconds(700)}); },
+                    .terminal = WithChecks(2), .boxes = {Success}, .lamps = AllGreen, .requests = UntilBase});
+    rows.push_back({.name = "ticketBaseCutMidBodyByLength",
+                    .service = [] { Service().Sim().AddFault({.operation = 51, .cut = SimCut::ContentLength}); },
+                    .terminal = WithChecks(), .boxes = {ConnexionError}, .lamps = Uploaded, .requests = UntilBase});
+    rows.push_back({.name = "ticketBaseCutMidChunk",
+                    .service = [] { Service().Sim().AddFault({.operation = 51, .cut = SimCut::Chunked}); },
+                    .terminal = WithChecks(), .boxes = {ConnexionError}, .lamps = Uploaded, .requests = UntilBase});
+
+    // Each error token, on each operation of the flows. A redirect off HTTPS is a request
+    // that cannot be made at all.
+    struct Token
+    {
+        const char* name;
+        SimFault fault;
+        MessageBoxRequest box;
+    };
+    const std::vector<Token> tokens = {
+        {"BadLog", {.contentType = "text/bad_pw"}, BadLog},
+        {"ServerError", {.contentType = "text/ko"}, ServerError},
+        {"ErrorWeb", {.contentType = "text/html"}, ErrorWeb},
+        {"ConnexionError", {.location = "http://127.0.0.1:9/"}, ConnexionError},
+    };
+    struct Operation
+    {
+        int code;
+        std::array<bool, 3> lamps;
+        std::vector<std::string> requests;
+    };
+    const std::vector<Operation> operations = {
+        {31, Off, {"31"}}, {41, Off, UntilUpload}, {51, Uploaded, UntilBase}, {61, Greeted, UntilBatch}};
+    for (const Operation& operation : operations) {
+        for (const Token& token : tokens) {
+            SimFault fault = token.fault;
+            fault.operation = operation.code;
+            // The upload's refusals all read the same to the operator.
+            const MessageBoxRequest box = operation.code == 61 ? UpdateFailed : token.box;
+            rows.push_back({.name = std::string(token.name) + "On" + std::to_string(operation.code),
+                            .service = [fault] { Service().Sim().AddFault(fault); }, .terminal = WithChecks(),
+                            .boxes = {box}, .lamps = operation.lamps, .requests = operation.requests});
+        }
+    }
+
+    TerminalSimOptions many = WithChecks();
+    many.checks.clear();
+    std::vector<std::string> firstBatch;
+    for (int i = 1; i <= 120; ++i) {
+        many.checks.push_back("K" + std::to_string(i) + ";0");
+        if (i <= 50) {
+            firstBatch.push_back("K" + std::to_string(i));
+        }
+    }
+    const auto joined = [](std::vector<std::string>::const_iterator from, std::vector<std::string>::const_iterator to) {
+        std::string text = "61 ";
+        for (auto it = from; it != to; ++it) {
+            text += (it == from ? "" : "_") + it->substr(0, it->size() - 2);
+        }
+        return text;
+    };
+    rows.push_back({.name = "secondBatchRefused",
+                    .service = [] { Service().Sim().AddFault({.operation = 61, .nth = 2, .contentType = "text/ko"}); },
+                    .terminal = many, .boxes = {UpdateFailed}, .lamps = Greeted,
+                    .requests = {"31", "41 2", joined(many.checks.begin(), many.checks.begin() + 50),
+                                 joined(many.checks.begin() + 50, many.checks.begin() + 100)}});
+    return rows;
+}
+
+std::vector<FaultCase> TerminalRows()
+{
+    std::vector<FaultCase> rows;
+    const auto silentFrom = [](int line) { return Fault([line](auto& o) { o.silenceFrom = line; }); };
+    const auto errAt = [](int line) { return Fault([line](auto& o) { o.errAt = line; }); };
+    const auto closeWhileGreeting = Interrupt{Interrupt::Act::Close, Greeting, Heard("<KVZSYN>", 2)};
+
+    // Silence during the greeting is greeted again for a minute: the operator gives up.
+    rows.push_back({.name = "silentAtSynOkUntilClosed", .terminal = silentFrom(SynOk),
+                    .interrupt = closeWhileGreeting, .lamps = Off, .requests = UntilUpload});
+    rows.push_back({.name = "silentAtVersionUntilClosed", .terminal = silentFrom(VerifOk),
+                    .interrupt = closeWhileGreeting, .lamps = Off, .requests = UntilUpload});
+    for (const auto& [name, line] : {std::pair{"silentAtUploadAnswer", UploadAnswer}, {"silentAtCount", CountLine},
+                                     {"silentMidChecks", SecondCheck}}) {
+        rows.push_back({.name = name, .terminal = silentFrom(line), .boxes = {UpdateFailed}, .lamps = Greeted,
+                        .requests = UntilUpload});
+    }
+    for (const auto& [name, line] : {std::pair{"silentAtFirstAck", CountAck}, {"silentMidDownload", RecordAck},
+                                     {"silentAtFinOk", FinOkEcho}}) {
+        rows.push_back({.name = name, .terminal = silentFrom(line), .boxes = {UpdateFailed}, .lamps = Uploaded,
+                        .requests = UntilBase});
+    }
+    rows.push_back({.name = "drainSilentAtFinOk", .flow = Flow::Vidange,
+                    .terminal = silentFrom(DrainFinOkEcho), .lamps = Uploaded, .requests = {"61 A1_C3"}});
+
+    rows.push_back({.name = "errAtSynOk", .terminal = errAt(SynOk), .lamps = Off, .requests = UntilUpload});
+    rows.push_back({.name = "errAtVersion", .terminal = errAt(VerifOk), .lamps = Off, .requests = UntilUpload});
+    rows.push_back({.name = "errAtUploadAnswer", .terminal = errAt(UploadAnswer), .boxes = {UpdateFailed},
+                    .lamps = Greeted, .requests = UntilUpload});
+    rows.push_back({.name = "errMidChecks", .terminal = errAt(SecondCheck), .boxes = {UpdateFailed},
+                    .lamps = Greeted, .requests = UntilUpload});
+    rows.push_back({.name = "errAtFirstAck", .terminal = errAt(CountAck), .boxes = {UpdateFailed},
+                    .lamps = Uploaded, .requests = UntilBase});
+    rows.push_back({.name = "errAtFinOk", .terminal = errAt(FinOkEcho), .boxes = {UpdateFailed}, .lamps = Uploaded,
+                    .requests = UntilBase});
+
+    rows.push_back({.name = "wrongAckOfHeader", .terminal = Fault([](auto& o) { o.wrongAckAt = HeaderAck; }),
+                    .boxes = {UpdateFailed}, .lamps = Uploaded, .requests = UntilBase});
+    rows.push_back({.name = "trailingSpaceOnFinOk",
+                    .terminal = Fault([](auto& o) { o.trailingSpaceFrom = FinOkEcho; }), .boxes = {UpdateFailed},
+                    .lamps = Uploaded, .requests = UntilBase});
+    rows.push_back({.name = "hangUpAtGreeting", .terminal = Fault([](auto& o) { o.hangUpAt = SynOk; }),
+                    .lamps = Off, .requests = UntilUpload});
+    rows.push_back({.name = "hangUpMidChecks", .terminal = Fault([](auto& o) { o.hangUpAt = SecondCheck; }),
+                    .boxes = {UpdateFailed}, .lamps = Greeted, .requests = UntilUpload});
+    rows.push_back({.name = "hangUpMidDownload", .terminal = Fault([](auto& o) { o.hangUpAt = RecordAck; }),
+                    .boxes = {UpdateFailed}, .lamps = Uploaded, .requests = UntilBase});
+    rows.push_back({.name = "hangUpMidDownloadVersion2",
+                    .terminal = Fault([](auto& o) { o.hangUpAt = RecordAck + 2; }, 2), .boxes = {UpdateFailed},
+                    .lamps = Uploaded, .requests = UntilBase});
+    return rows;
+}
+
+// A cradle at a speed the console never tries does not answer the probe.
+TerminalSimOptions DeafCradle()
+{
+    return Fault([](auto& o) { o.cradleSpeed = 4800; });
+}
+
+std::vector<FaultCase> OperatorRows()
+{
+    std::vector<FaultCase> rows;
+    const auto close = [](QString status, std::function<bool(const TerminalSim&)> ready) {
+        return Interrupt{Interrupt::Act::Close, std::move(status), std::move(ready)};
+    };
+    const auto change = [](QString status, std::function<bool(const TerminalSim&)> ready) {
+        return Interrupt{Interrupt::Act::ChangePort, std::move(status), std::move(ready)};
+    };
+
+    rows.push_back({.name = "closedWhileTheCradleIsProbed", .terminal = DeafCradle(),
+                    .interrupt = close(Connecting, ProbedTwice), .lamps = Off, .requests = UntilUpload});
+    rows.push_back({.name = "closedWhileGreeting", .terminal = Fault([](auto& o) { o.silenceFrom = SynOk; }),
+                    .interrupt = close(Greeting, Heard("<KVZSYN>")), .lamps = Off, .requests = UntilUpload});
+    // Closing while a line is awaited fails the upload, which says so.
+    rows.push_back({.name = "closedWhileUploading", .terminal = Fault([](auto& o) { o.silenceFrom = SecondCheck; }),
+                    .interrupt = close(Updating, Heard(CSerialPort::Checksum("A1;0"))), .boxes = {UpdateFailed}, .lamps = Greeted,
+                    .requests = UntilUpload});
+    rows.push_back({.name = "closedWhileDownloading", .terminal = Fault([](auto& o) { o.silenceFrom = RecordAck; }),
+                    .interrupt = close(Updating, Heard("T1;Elise;A1")), .boxes = {UpdateFailed}, .lamps = Uploaded,
+                    .requests = UntilBase});
+    rows.push_back({.name = "closedWhileDraining", .flow = Flow::Vidange,
+                    .terminal = Fault([](auto& o) { o.silenceFrom = CountAck; }),
+                    .interrupt = close(Updating, Heard("0")), .lamps = Uploaded, .requests = {"61 A1_C3"}});
+
+    // The port list answers only until the port is open; a change then retries on the new
+    // port and succeeds there.
+    rows.push_back({.name = "portChangedWhileTheCradleIsProbed", .terminal = DeafCradle(),
+                    .interrupt = change(Connecting, ProbedTwice), .boxes = {Success}, .lamps = AllGreen,
+                    .requests = {"31", "41 2", "61 D4", "51 77"}});
+    rows.push_back({.name = "drainPortChangedWhileTheCradleIsProbed", .flow = Flow::Vidange,
+                    .terminal = DeafCradle(), .interrupt = change(Connecting, ProbedTwice), .lamps = AllGreen,
+                    .requests = {"61 D4"}});
+    rows.push_back({.name = "portListLockedWhileUploading",
+                    .terminal = Fault([](auto& o) { o.silenceFrom = SecondCheck; }),
+                    .interrupt = change(Updating, Heard(CSerialPort::Checksum("A1;0"))), .boxes = {UpdateFailed},
+                    .lamps = Greeted, .requests = UntilUpload});
+    return rows;
+}
+
+std::vector<FaultCase> AllRows()
+{
+    std::vector<FaultCase> rows = ServiceRows();
+    for (auto&& more : {TerminalRows(), OperatorRows()}) {
+        rows.insert(rows.end(), more.begin(), more.end());
+    }
+    return rows;
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, FaultMatrix, testing::ValuesIn(AllRows()),
+                         [](const testing::TestParamInfo<FaultCase>& info) { return info.param.name; });
+
+}  // namespace
