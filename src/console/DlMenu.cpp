@@ -3,6 +3,7 @@
 #include "console/Browser.h"
 #include "console/PortList.h"
 #include "console/TicketListUrl.h"
+#include "terminal/SteadyClock.h"
 #include "ui/CTransparentBitmapButton.h"
 #include "ui/RunWebExchange.h"
 #include "ui/Win1252.h"
@@ -29,7 +30,8 @@ DlMenu::DlMenu(ConsoleSession session, QWidget* parent)
     , m_progress(m_ui->ctl1065)
     , m_link(
           m_port, [this] { return SelectedPort(); }, m_progress,
-          [this](const std::string& extraQuery) { return UploadBatch(extraQuery); }, m_defaultList)
+          [this](const std::string& extraQuery) { return UploadBatch(extraQuery); }, m_defaultList,
+          m_session.terminalClock != nullptr ? *m_session.terminalClock : SteadyClock::Instance())
 {
     m_statusBlink.setInterval(StatusBlinkPeriodMs);
     connect(&m_statusBlink, &QTimer::timeout, this, &DlMenu::OnTimer);

@@ -4,6 +4,7 @@
 #include "ConsoleFlows.h"
 #include "FlowMessages.h"
 #include "terminal/CSerialPort.h"
+#include "terminal/SteadyClock.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -18,6 +19,7 @@
 #include <functional>
 #include <iterator>
 #include <optional>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -50,10 +52,19 @@ bool ProbedTwice(const TerminalSim& terminal)
     return terminal.ProbeSpeeds().size() > 5;
 }
 
+// Runs the terminal's one-minute windows sixty times faster, so that a row can wait one out.
+class MinuteInASecond final : public Clock
+{
+public:
+    uint64_t NowMs() override { return SteadyClock::Instance().NowMs() * 60; }
+    void Sleep(uint32_t ms) override { std::this_thread::sleep_for(std::chrono::milliseconds(ms / 60)); }
+};
+
 struct FaultCase
 {
     std::string name;
     Flow flow = Flow::Evenement;
+    bool minuteRunsOut = false;  // the terminal's windows on a fast clock, no operator help
     std::function<void()> service{};  // faults set on the service before the run
     bool serviceDown = false;
     TerminalSimOptions terminal{};
@@ -183,7 +194,8 @@ TEST_P(FaultMatrix, operatorSeesTheOutcomeAndNothingIsLost)
         second.checks = SecondChecks;
         m_second = LinkTerminal(second, "COM8");
     }
-    DlMenu& console = OpenConsole();
+    MinuteInASecond fastClock;
+    DlMenu& console = OpenConsole(test.minuteRunsOut ? &fastClock : nullptr);
     if (test.serviceDown) {
         Service().Suspend();
     }
@@ -325,6 +337,12 @@ std::vector<FaultCase> ServiceRows()
     return rows;
 }
 
+// A cradle at a speed the console never tries does not answer the probe.
+TerminalSimOptions DeafCradle()
+{
+    return Fault([](auto& o) { o.cradleSpeed = 4800; });
+}
+
 std::vector<FaultCase> TerminalRows()
 {
     std::vector<FaultCase> rows;
@@ -337,6 +355,11 @@ std::vector<FaultCase> TerminalRows()
                     .interrupt = closeWhileGreeting, .lamps = Off, .requests = UntilUpload});
     rows.push_back({.name = "silentAtVersionUntilClosed", .terminal = silentFrom(VerifOk),
                     .interrupt = closeWhileGreeting, .lamps = Off, .requests = UntilUpload});
+    // Left alone, the opening and the greeting give up after their minute, silently.
+    rows.push_back({.name = "deafCradleForAMinute", .minuteRunsOut = true, .terminal = DeafCradle(), .lamps = Off,
+                    .requests = UntilUpload});
+    rows.push_back({.name = "silentAtSynOkForAMinute", .minuteRunsOut = true, .terminal = silentFrom(SynOk),
+                    .lamps = Off, .requests = UntilUpload});
     for (const auto& [name, line] : {std::pair{"silentAtUploadAnswer", UploadAnswer}, {"silentAtCount", CountLine},
                                      {"silentMidChecks", SecondCheck}}) {
         rows.push_back({.name = name, .terminal = silentFrom(line), .boxes = {UpdateFailed}, .lamps = Greeted,
@@ -376,12 +399,6 @@ std::vector<FaultCase> TerminalRows()
                     .terminal = Fault([](auto& o) { o.hangUpAt = RecordAck + 2; }, 2), .boxes = {UpdateFailed},
                     .lamps = Uploaded, .requests = UntilBase});
     return rows;
-}
-
-// A cradle at a speed the console never tries does not answer the probe.
-TerminalSimOptions DeafCradle()
-{
-    return Fault([](auto& o) { o.cradleSpeed = 4800; });
 }
 
 std::vector<FaultCase> OperatorRows()

@@ -121,10 +121,10 @@ void ConsoleFlows::StartTerminal(TerminalSimOptions options)
     m_terminal = LinkTerminal(std::move(options), "COM7");
 }
 
-DlMenu& ConsoleFlows::OpenConsole()
+DlMenu& ConsoleFlows::OpenConsole(Clock* terminalClock)
 {
-    m_console = std::make_unique<DlMenu>(
-        ConsoleSession{m_folder, TestService::Login, TestService::Password, false, Service().GetEndpoints()});
+    m_console = std::make_unique<DlMenu>(ConsoleSession{m_folder, TestService::Login, TestService::Password, false,
+                                                        Service().GetEndpoints(), terminalClock});
     m_console->show();
     EXPECT_EQ(Control<QComboBox>("ctl1064")->currentText(), QStringLiteral("COM7"));
     return *m_console;

@@ -67,7 +67,8 @@ protected:
     // A terminal-sim linked as the port name; it answers until destroyed.
     std::unique_ptr<TerminalSim> LinkTerminal(TerminalSimOptions options, const std::string& name);
     void StartTerminal(TerminalSimOptions options);
-    DlMenu& OpenConsole();
+    // terminalClock: times the terminal's one-minute windows (null: the real clock).
+    DlMenu& OpenConsole(Clock* terminalClock = nullptr);
 
     template <class T>
     T* Control(const char* name)
