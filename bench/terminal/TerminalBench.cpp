@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <sys/resource.h>
 
@@ -84,20 +85,30 @@ double Seconds(std::chrono::steady_clock::duration d)
     return std::chrono::duration<double>(d).count();
 }
 
+// Times one download of the base as the benchmark's iteration; nothing when it failed.
+std::optional<double> TimedDownload(Bench& bench, const CFileStringList& base, benchmark::State& state)
+{
+    const auto start = std::chrono::steady_clock::now();
+    if (!bench.Download(base)) {
+        state.SkipWithError("download failed");
+        return std::nullopt;
+    }
+    const double elapsed = Seconds(std::chrono::steady_clock::now() - start);
+    state.SetIterationTime(elapsed);
+    return elapsed;
+}
+
 void BM_DownloadUnthrottled(benchmark::State& state)
 {
     Bench bench({}, true);
     const CFileStringList base = TicketBase();
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        if (!bench.Download(base)) {
-            state.SkipWithError("download failed");
+        const std::optional<double> elapsed = TimedDownload(bench, base, state);
+        if (!elapsed) {
             return;
         }
-        const double elapsed = Seconds(std::chrono::steady_clock::now() - start);
-        state.SetIterationTime(elapsed);
         // The count, the header and the records, each acknowledged.
-        state.counters["acked_lines_per_s"] = (kRecords + 2) / elapsed;
+        state.counters["acked_lines_per_s"] = (kRecords + 2) / *elapsed;
     }
 }
 BENCHMARK(BM_DownloadUnthrottled)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -110,17 +121,14 @@ void BM_DownloadAt115200(benchmark::State& state)
     const CFileStringList base = TicketBase();
     for (auto _ : state) {
         const uint64_t before = bench.Sim().BytesHeard() + bench.Sim().BytesSent();
-        const auto start = std::chrono::steady_clock::now();
-        if (!bench.Download(base)) {
-            state.SkipWithError("download failed");
+        const std::optional<double> elapsed = TimedDownload(bench, base, state);
+        if (!elapsed) {
             return;
         }
-        const double elapsed = Seconds(std::chrono::steady_clock::now() - start);
-        state.SetIterationTime(elapsed);
         const uint64_t bytes = bench.Sim().BytesHeard() + bench.Sim().BytesSent() - before;
         const double bound = static_cast<double>(bytes) * 10.0 / 115200.0;
         state.counters["line_bound_s"] = bound;
-        state.counters["elapsed_over_bound"] = elapsed / bound;
+        state.counters["elapsed_over_bound"] = *elapsed / bound;
     }
 }
 BENCHMARK(BM_DownloadAt115200)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
