@@ -37,11 +37,7 @@ CDlAccueil::~CDlAccueil()
     // Normally OnCancel has stopped the thread already; this covers a dialog destroyed
     // without ending, so no thread outlives the object it reports to.
     if (m_probeThread.joinable()) {
-        {
-            std::lock_guard lock(m_stopLock);
-            m_stopRequested = true;
-        }
-        m_stopSignal.notify_all();
+        RequestProbeStop();
         m_probeThread.join();
     }
 }
@@ -178,16 +174,22 @@ void CDlAccueil::OnCancel()
     EndDialog(Rejected);
 }
 
-void CDlAccueil::StopProbeThread()
+// Seen by the probe thread at once, even in the middle of its wait between two probes.
+void CDlAccueil::RequestProbeStop()
 {
-    if (!m_probeThread.joinable()) {
-        return;
-    }
     {
         std::lock_guard lock(m_stopLock);
         m_stopRequested = true;
     }
     m_stopSignal.notify_all();
+}
+
+void CDlAccueil::StopProbeThread()
+{
+    if (!m_probeThread.joinable()) {
+        return;
+    }
+    RequestProbeStop();
     // Keep painting while a probe under way finishes; the thread's acknowledgement is the
     // last event it posts.
     while (!m_probeAcknowledged) {

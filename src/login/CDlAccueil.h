@@ -62,6 +62,7 @@ protected:
 private:
     void OnValider();
     void ProbeThread();
+    void RequestProbeStop();
     void StopProbeThread();
 
     std::unique_ptr<Ui::Dialog102> m_ui;
