@@ -1,6 +1,6 @@
 #include "web/CurlRequest.h"
 
-#include "web/TlsVerify.h"
+#include <string_view>
 
 namespace {
 
@@ -11,7 +11,7 @@ constexpr long kMaxRedirects = 10;
 
 CurlRequest::CurlRequest(const std::string& url, const Endpoints& endpoints)
     : m_handle(curl_easy_init())
-    , m_caBundle(endpoints.caBundle)
+    , m_tls{.caBundle = endpoints.caBundle}
     , m_ready(m_handle != nullptr)
 {
     for (const char* header : {"Pragma: no-cache", "Cache-Control: no-cache"}) {
@@ -35,7 +35,7 @@ CurlRequest::CurlRequest(const std::string& url, const Endpoints& endpoints)
     Set(CURLOPT_SSL_VERIFYPEER, 1L);
     Set(CURLOPT_SSL_VERIFYHOST, 0L);
     Set(CURLOPT_SSL_CTX_FUNCTION, &ConfigureTlsContext);
-    Set(CURLOPT_SSL_CTX_DATA, static_cast<void*>(m_caBundle.data()));
+    Set(CURLOPT_SSL_CTX_DATA, static_cast<void*>(&m_tls));
 }
 
 CurlRequest::~CurlRequest()
@@ -52,4 +52,17 @@ CURLcode CurlRequest::Perform()
         return CURLE_FAILED_INIT;
     }
     return curl_easy_perform(m_handle);
+}
+
+bool CurlRequest::EndProved() const
+{
+    curl_header* header = nullptr;
+    if (curl_easy_header(m_handle, "Content-Length", 0, CURLH_HEADER, -1, &header) == CURLHE_OK) {
+        return true;
+    }
+    if (curl_easy_header(m_handle, "Transfer-Encoding", 0, CURLH_HEADER, -1, &header) == CURLHE_OK
+        && std::string_view(header->value).find("chunked") != std::string_view::npos) {
+        return true;
+    }
+    return m_tls.closeNotifyReceived;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "web/Endpoints.h"
+#include "web/TlsVerify.h"
 
 #include <curl/curl.h>
 
@@ -28,11 +29,14 @@ public:
     // Runs the transfer; any failure to set the request up counts as a failed transfer.
     CURLcode Perform();
     CURL* Handle() const { return m_handle; }
+    // After Perform: whether the body's end is proved, by its length, its last chunk, or
+    // the server's close_notify when the close was to end it.
+    bool EndProved() const;
 
 private:
     CURL* m_handle;
     curl_slist* m_headers = nullptr;
-    std::string m_caBundle;  // read by the TLS set-up during Perform
+    TlsSession m_tls;  // read and written by the TLS set-up during Perform
     char m_errorText[CURL_ERROR_SIZE] = {};
     bool m_ready;
 };

@@ -22,17 +22,29 @@ int AcceptOutOfDateLeaf(int preverified, X509_STORE_CTX* context)
     return 0;
 }
 
+void WatchCloseNotify(const SSL* ssl, int where, int alert)
+{
+    if ((where & SSL_CB_READ_ALERT) == SSL_CB_READ_ALERT && (alert & 0xff) == SSL_AD_CLOSE_NOTIFY) {
+        auto* session = static_cast<TlsSession*>(SSL_CTX_get_app_data(SSL_get_SSL_CTX(ssl)));
+        session->closeNotifyReceived = true;
+    }
+}
+
 }  // namespace
 
 CURLcode ConfigureTlsContext(CURL*, void* sslContext, void* userdata)
 {
     auto* context = static_cast<SSL_CTX*>(sslContext);
-    const auto* caBundle = static_cast<const char*>(userdata);
-    if (caBundle != nullptr && caBundle[0] != '\0'
-        && X509_STORE_load_file(SSL_CTX_get_cert_store(context), caBundle) != 1) {
+    auto* session = static_cast<TlsSession*>(userdata);
+    if (!session->caBundle.empty()
+        && X509_STORE_load_file(SSL_CTX_get_cert_store(context), session->caBundle.c_str()) != 1) {
         return CURLE_SSL_CACERT_BADFILE;
     }
     // libcurl chose the verify mode (it checks the verdict after the handshake); keep it.
     SSL_CTX_set_verify(context, SSL_CTX_get_verify_mode(context), AcceptOutOfDateLeaf);
+    // Each connection of a redirect chain has its own context: only the last one's end counts.
+    session->closeNotifyReceived = false;
+    SSL_CTX_set_app_data(context, session);
+    SSL_CTX_set_info_callback(context, WatchCloseNotify);
     return CURLE_OK;
 }

@@ -131,9 +131,10 @@ std::string WebExchange(const Endpoints& endpoints, bool testMode, int32_t opera
     if (exchange.token) {
         return *exchange.token;
     }
-    // A body broken off (a short Content-Length or an unfinished chunked body) is not a
-    // body: a truncated list or ticket base must never pass for a whole one.
-    if (result != CURLE_OK) {
+    // A body broken off (a short Content-Length, an unfinished chunked body, or a close
+    // without close_notify where the close was to end it) is not a body: a truncated list
+    // or ticket base must never pass for a whole one.
+    if (result != CURLE_OK || !request.EndProved()) {
         return Token::ConnexionError;
     }
     return exchange.body;

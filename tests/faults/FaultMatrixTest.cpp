@@ -19,8 +19,9 @@
 #include <functional>
 #include <iterator>
 #include <optional>
-#include <thread>
 #include <string>
+#include <thread>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -278,6 +279,21 @@ std::vector<FaultCase> ServiceRows()
     rows.push_back({.name = "ticketBaseCutMidChunk",
                     .service = [] { Service().Sim().AddFault({.operation = 51, .cut = SimCut::Chunked}); },
                     .terminal = WithChecks(), .boxes = {ConnexionError}, .lamps = Uploaded, .requests = UntilBase});
+    // With neither a length nor chunks, a close without close_notify does not prove the end.
+    const std::vector<std::tuple<int, std::array<bool, 3>, std::vector<std::string>>> unproved = {
+        {31, Off, {"31"}}, {41, Off, UntilUpload}, {51, Uploaded, UntilBase}};
+    for (const auto& [operation, lamps, requests] : unproved) {
+        rows.push_back({.name = "cutWithoutCloseNotifyOn" + std::to_string(operation) + "_StricterThanProtocol",
+                        .service = [operation] {
+                            Service().Sim().AddFault({.operation = operation, .cut = SimCut::Close});
+                        },
+                        .terminal = WithChecks(), .boxes = {ConnexionError}, .lamps = lamps, .requests = requests});
+    }
+    rows.push_back({.name = "uploadVerdictCutWithoutCloseNotify",
+                    .service = [] {
+                        Service().Sim().AddFault({.operation = 61, .contentType = "text/plain", .cut = SimCut::Close});
+                    },
+                    .terminal = WithChecks(), .boxes = {UpdateFailed}, .lamps = Greeted, .requests = UntilBatch});
 
     // Each error token, on each operation of the flows. A redirect off HTTPS is a request
     // that cannot be made at all.

@@ -1,13 +1,15 @@
 # The exchange against service-sim on loopback, over real TLS with certificates made at
 # test time.
 add_executable(web_exchange_tests
+  RawTlsServer.cpp
   WebExchangeTest.cpp
+  WebHardeningTest.cpp
   WebTestMain.cpp
   WebTestSupport.cpp
   WebTransportTest.cpp
   WebUrlsTest.cpp
 )
-target_link_libraries(web_exchange_tests PRIVATE dadudez_core service_sim GTest::gtest)
+target_link_libraries(web_exchange_tests PRIVATE dadudez_core service_sim OpenSSL::SSL GTest::gtest)
 set_target_properties(web_exchange_tests PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
 # A proxy from the environment must not stand between the tests and the loopback service
 # (libcurl reads the lower-case no_proxy first; a second variable here would not arrive:

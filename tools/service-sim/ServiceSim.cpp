@@ -214,6 +214,16 @@ void ServiceSim::Impl::Handle(Route route, const httplib::Request& request,
                     }
                     return false;
                 });
+        } else if (cut == SimCut::Close) {
+            // A provider that fails leaves the connection without close_notify.
+            response.set_content_provider(
+                answer.contentType, [body, half](size_t offset, httplib::DataSink& sink) {
+                    if (offset == 0) {
+                        sink.write(body->data(), half);
+                        return true;
+                    }
+                    return false;
+                });
         } else {
             response.set_chunked_content_provider(
                 answer.contentType, [body, half](size_t offset, httplib::DataSink& sink) {

@@ -4,12 +4,14 @@
 #include <optional>
 #include <string>
 
-// How a body is broken off: with a Content-Length larger than what is sent, or in the
-// middle of a chunked body. Either way the connection closes after half the body.
+// How a body is broken off: with a Content-Length larger than what is sent, in the middle
+// of a chunked body, or with neither (the close was to end the body) and no TLS
+// close_notify. Each way the connection closes after half the body.
 enum class SimCut {
     None,
     ContentLength,
     Chunked,
+    Close,
 };
 
 // A change to the simulator's normal answer. It applies to the requests of one operation

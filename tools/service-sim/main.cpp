@@ -30,6 +30,7 @@ const char* const kUsage =
     "  --body SCOPE=FILE            send FILE's bytes as the body\n"
     "  --cut SCOPE                  declare a Content-Length, send half the body, close\n"
     "  --cut-chunked SCOPE          send half the body chunked, close without the last chunk\n"
+    "  --cut-close SCOPE            send half the body with no length, close without close_notify\n"
     "  --redirect SCOPE=LOCATION    answer 302 with this Location\n"
     "\n"
     "--make-certs DIR writes a test CA and server certificates into DIR (see README.md).\n";
@@ -74,7 +75,8 @@ SimFault* FaultFor(std::vector<SimFault>& faults, const std::string& scope)
 bool ApplySwitch(const std::string& name, const std::string& argument, std::vector<SimFault>& faults)
 {
     const size_t equals = argument.find('=');
-    const bool takesValue = name != "--no-content-type" && name != "--cut" && name != "--cut-chunked";
+    const bool takesValue = name != "--no-content-type" && name != "--cut" && name != "--cut-chunked"
+                            && name != "--cut-close";
     if (takesValue == (equals == std::string::npos)) {
         return false;
     }
@@ -108,6 +110,8 @@ bool ApplySwitch(const std::string& name, const std::string& argument, std::vect
         fault->cut = SimCut::ContentLength;
     } else if (name == "--cut-chunked") {
         fault->cut = SimCut::Chunked;
+    } else if (name == "--cut-close") {
+        fault->cut = SimCut::Close;
     } else if (name == "--redirect") {
         fault->location = value;
     } else {
