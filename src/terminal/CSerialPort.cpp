@@ -39,6 +39,12 @@ char SpeedCode(uint32_t& speed)
 
 } // namespace
 
+CSerialPort::CSerialPort(SerialDevice* device)
+    : m_ownDevice(device == nullptr ? std::make_unique<SerialDevice>() : nullptr)
+    , m_device(device != nullptr ? *device : *m_ownDevice)
+{
+}
+
 bool CSerialPort::Open(const std::string& path)
 {
     m_cancel = false;

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -16,7 +17,9 @@ public:
     // A line longer than this is not a line of the protocol: it is dropped.
     static constexpr std::size_t kMaxLineLength = 65536;
 
-    CSerialPort() = default;
+    // Talks through the caller's device, which must outlive the port; with none, through a
+    // device of its own.
+    explicit CSerialPort(SerialDevice* device = nullptr);
     CSerialPort(const CSerialPort&) = delete;
     CSerialPort& operator=(const CSerialPort&) = delete;
 
@@ -63,7 +66,8 @@ private:
     bool Apply();
     void SendByte(char byte);
 
-    SerialDevice m_device;
+    std::unique_ptr<SerialDevice> m_ownDevice;
+    SerialDevice& m_device;
     LineSettings m_settings;
     // Bytes read past the end of the last line: they begin the next one.
     std::string m_received;

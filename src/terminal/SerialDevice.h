@@ -14,36 +14,37 @@ struct LineSettings {
 };
 
 // One serial device opened for exclusive use. The platform's handles live in the
-// implementation file.
+// implementation file. Its operations are virtual so that a test can watch the line from
+// between the port and the device.
 class SerialDevice {
 public:
     enum class Wait { Readable, Timeout, HangUp };
     enum class ReadResult { Data, Nothing, HangUp };
 
     SerialDevice();
-    ~SerialDevice();
+    virtual ~SerialDevice();
     SerialDevice(const SerialDevice&) = delete;
     SerialDevice& operator=(const SerialDevice&) = delete;
 
     // 0 when the device is open, locked and its line settings saved; otherwise the
     // platform's error number, and the device stays closed. A device that another
     // program holds fails at once.
-    int Open(const std::string& devicePath);
+    virtual int Open(const std::string& devicePath);
     // Restores the line settings saved by Open, then releases the device.
-    void Close();
-    bool IsOpen() const;
+    virtual void Close();
+    virtual bool IsOpen() const;
 
     // False for a speed the line does not know or a device that refuses the settings.
     // Lines without modem controls (a pseudo-terminal) accept any RTS and DTR.
-    bool Apply(const LineSettings& settings);
+    virtual bool Apply(const LineSettings& settings);
     // Blocks at most ms for received bytes; a device that is gone is a hang-up.
-    Wait WaitReadable(uint32_t ms);
+    virtual Wait WaitReadable(uint32_t ms);
     // Appends the bytes waiting to out, without blocking.
-    ReadResult Read(std::string& out);
+    virtual ReadResult Read(std::string& out);
     // Writes within 50 ms + 5 ms per byte; returns how many bytes went out.
-    std::size_t Write(std::string_view bytes);
+    virtual std::size_t Write(std::string_view bytes);
     // Discards both queues.
-    void Purge();
+    virtual void Purge();
 
 private:
     struct Handles;
