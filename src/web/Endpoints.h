@@ -1,5 +1,8 @@
 #pragma once
 
+#include "web/WebLimits.h"
+
+#include <cstddef>
 #include <string>
 
 // Where the web service lives. The shipped program uses CompiledEndpoints(); tests and the
@@ -12,8 +15,13 @@ struct Endpoints {
     std::string probePw;    // 32 hexadecimal characters
     std::string probeLg;
     std::string caBundle;   // extra trusted CA file (PEM), empty for the system store only
-    // An exchange gives up when no byte has come for this long.
-    long idleLimitSeconds = 3600;
+    // An exchange gives up when no byte has come for this long, when the connection is not
+    // up within connectSeconds, when the whole answer has not come within
+    // wholeAnswerSeconds, or when its body would pass maxAnswerBytes. Tests shorten them.
+    long idleLimitSeconds = WebLimits::kIdleSeconds;
+    long connectSeconds = WebLimits::kConnectSeconds;
+    long wholeAnswerSeconds = WebLimits::kWholeAnswerSeconds;
+    std::size_t maxAnswerBytes = WebLimits::kMaxAnswerBytes;
     // A probe gives up when the connection or the answer's headers take longer than this.
     long probeTimeoutSeconds = 30;
 };

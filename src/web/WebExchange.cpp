@@ -3,6 +3,7 @@
 #include "web/CurlRequest.h"
 #include "web/WebUrls.h"
 
+#include <algorithm>
 #include <optional>
 #include <string_view>
 
@@ -73,6 +74,7 @@ size_t OnHeader(char* data, size_t size, size_t count, void* userdata)
 
 struct Exchange {
     CURL* handle = nullptr;
+    std::size_t maxBytes = 0;
     bool classified = false;
     std::optional<std::string> token{};
     std::string body{};
@@ -90,8 +92,18 @@ size_t OnBody(char* data, size_t size, size_t count, void* userdata)
     if (exchange->token) {
         return CURL_WRITEFUNC_ERROR;
     }
-    exchange->body.append(data, size * count);
-    return size * count;
+    std::string& body = exchange->body;
+    const size_t length = size * count;
+    if (length > exchange->maxBytes - body.size()) {
+        return CURL_WRITEFUNC_ERROR;
+    }
+    // Grown by doubling as usual, but never past the limit: memory stays near it even for
+    // the largest answer allowed.
+    if (body.size() + length > body.capacity()) {
+        body.reserve(std::min(std::max(body.size() + length, 2 * body.capacity()), exchange->maxBytes));
+    }
+    body.append(data, length);
+    return length;
 }
 
 size_t DiscardBody(char*, size_t size, size_t count, void*)
@@ -110,11 +122,15 @@ std::string WebExchange(const Endpoints& endpoints, bool testMode, int32_t opera
     if (request.Handle() == nullptr) {
         return {};
     }
-    Exchange exchange{.handle = request.Handle()};
+    Exchange exchange{.handle = request.Handle(), .maxBytes = endpoints.maxAnswerBytes};
     HeaderWatch headers{.handle = request.Handle()};
     request.Set(CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_0));
     request.Set(CURLOPT_LOW_SPEED_LIMIT, 1L);
     request.Set(CURLOPT_LOW_SPEED_TIME, endpoints.idleLimitSeconds);
+    request.Set(CURLOPT_CONNECTTIMEOUT, endpoints.connectSeconds);
+    request.Set(CURLOPT_TIMEOUT, endpoints.wholeAnswerSeconds);
+    // A larger announced length is refused before a byte of it is read.
+    request.Set(CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(endpoints.maxAnswerBytes));
     request.Set(CURLOPT_WRITEFUNCTION, &OnBody);
     request.Set(CURLOPT_WRITEDATA, static_cast<void*>(&exchange));
     request.Set(CURLOPT_HEADERFUNCTION, &OnHeader);

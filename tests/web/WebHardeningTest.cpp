@@ -1,8 +1,21 @@
 #include "RawTlsServer.h"
 #include "WebTestSupport.h"
 #include "web/WebExchange.h"
+#include "web/WebLimits.h"
 
 #include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <thread>
 
 namespace {
 
@@ -52,6 +65,112 @@ TEST(WebHardening, serviceCutWithoutLengthOrCloseNotifyIsAConnectionError_Strict
     sim->ClearFaults();
     sim->AddFault({.operation = OpUploadChecks, .body = std::string(2000, 'b'), .cut = SimCut::Close});
     EXPECT_EQ(Exchange(endpoints, OpUploadChecks), Token::ProcessOk);
+}
+
+constexpr size_t kMiB = 1024 * 1024;
+
+// Sends the head, then the body piece after piece, every pause, until total bytes are out
+// or the client is gone; counts what went out.
+std::function<void(RawTlsServer::Connection&)> Stream(std::string head, size_t total, size_t piece,
+                                                      std::chrono::milliseconds pause,
+                                                      std::atomic<size_t>& sent)
+{
+    return [head, total, piece, pause, &sent](RawTlsServer::Connection& connection) {
+        if (!connection.Send(head)) {
+            return;
+        }
+        const std::string bytes(piece, 'x');
+        while (sent < total && connection.Send(bytes)) {
+            sent += piece;
+            std::this_thread::sleep_for(pause);
+        }
+    };
+}
+
+long PeakKiB()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+// An answer may be as large as a base of a hundred thousand tickets many times over, never
+// endless: the body stops at the limit and the exchange fails.
+TEST(WebHardening, answerPastTheSizeLimitIsAConnectionError_Mended)
+{
+    struct Case {
+        const char* name;
+        std::string head;
+    };
+    const Case cases[] = {
+        {"no length", AnswerHead("text/plain")},
+        {"Content-Length past the limit", AnswerHead("text/plain", "Content-Length: 16777216\r\n")},
+        {"Content-Length of 2 GiB", AnswerHead("text/plain", "Content-Length: 2147483648\r\n")},
+    };
+    for (const Case& c : cases) {
+        std::atomic<size_t> sent{0};
+        RawTlsServer server({.certFile = Certificates().leafCert,
+                             .keyFile = Certificates().leafKey,
+                             .script = Stream(c.head, 16 * kMiB, 64 * 1024, std::chrono::milliseconds(0), sent)});
+        Endpoints endpoints = RawEndpoints(server);
+        endpoints.maxAnswerBytes = kMiB;
+        const std::string result = Exchange(endpoints, OpGetTicketBase);
+        EXPECT_EQ(result.size() < 100 ? result : "a body of " + std::to_string(result.size()) + " bytes",
+                  Token::ConnexionError)
+            << c.name;
+        EXPECT_LT(sent, 8 * kMiB) << c.name;
+    }
+}
+
+// The shipped limit: memory during the largest answer refused stays near it.
+TEST(WebHardening, endlessBodyStopsAtTheShippedLimit_Mended)
+{
+    std::atomic<size_t> sent{0};
+    const size_t endless = 3 * WebLimits::kMaxAnswerBytes;
+    RawTlsServer server({.certFile = Certificates().leafCert,
+                         .keyFile = Certificates().leafKey,
+                         .script = Stream(AnswerHead("text/plain"), endless, 256 * 1024,
+                                          std::chrono::milliseconds(0), sent)});
+    const long before = PeakKiB();
+    const std::string result = Exchange(RawEndpoints(server), OpGetTicketBase);
+    const long grown = PeakKiB() - before;
+    EXPECT_EQ(result.size() < 100 ? result : "a body of " + std::to_string(result.size()) + " bytes",
+              Token::ConnexionError);
+    EXPECT_LT(sent, endless);
+    RecordProperty("peakGrowthKiB", std::to_string(grown));
+    std::printf("peak memory growth during the answer: %ld KiB\n", grown);
+}
+
+// A trickle of a byte every tenth of a second never trips the idle rule; the deadline for
+// the whole answer ends it. A service that accepts and never speaks TLS is given up when
+// the connection is not up in time.
+TEST(WebHardening, slowServiceIsGivenUpAtTheOverallDeadlines_Mended)
+{
+    std::atomic<size_t> sent{0};
+    RawTlsServer trickle({.certFile = Certificates().leafCert,
+                          .keyFile = Certificates().leafKey,
+                          .script = Stream(AnswerHead("text/plain"), 80, 1, std::chrono::milliseconds(100), sent)});
+    Endpoints endpoints = RawEndpoints(trickle);
+    endpoints.wholeAnswerSeconds = 1;
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(Exchange(endpoints, OpListEvents), Token::ConnexionError);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+
+    const int mute = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof(address);
+    ASSERT_EQ(bind(mute, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+    ASSERT_EQ(listen(mute, 4), 0);
+    getsockname(mute, reinterpret_cast<sockaddr*>(&address), &length);
+    endpoints.production = "https://localhost:" + std::to_string(ntohs(address.sin_port));
+    endpoints.connectSeconds = 1;
+    endpoints.idleLimitSeconds = 8;
+    start = std::chrono::steady_clock::now();
+    EXPECT_EQ(Exchange(endpoints, OpListEvents), Token::ConnexionError);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    close(mute);
 }
 
 }  // namespace
