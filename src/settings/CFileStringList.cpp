@@ -3,6 +3,7 @@
 #include "settings/FileBytes.h"
 #include "settings/LineScrambler.h"
 #include "settings/SettingsChecksum.h"
+#include "web/WebLimits.h"
 
 #include <string_view>
 #include <utility>
@@ -44,8 +45,15 @@ int32_t CFileStringList::Load(const std::string& path, bool scramble, bool check
     m_path = path;
     m_lines.clear();
     std::string bytes;
-    if (!ReadFileBytes(path, bytes)) {
+    // Real settings files are under a kilobyte; a huge one is damaged, and reading it would
+    // cost the start-up its time and memory.
+    switch (ReadFileBytes(path, bytes, WebLimits::kMaxSettingsFileBytes)) {
+    case FileRead::Failed:
         return -1;
+    case FileRead::TooLarge:
+        return -2;
+    case FileRead::Read:
+        break;
     }
 
     const std::vector<std::string_view> lines = FileLines(bytes);
@@ -92,6 +100,10 @@ int CFileStringList::SaveAs(const std::string& path, bool scramble, bool checksu
     if (checksum) {
         bytes += sum.Text();
         bytes += "\r\n";
+    }
+    // A file the next start would refuse to load is not written.
+    if (bytes.size() > WebLimits::kMaxSettingsFileBytes) {
+        return 0;
     }
     return ReplaceFileBytes(path, bytes, fileMode) ? 1 : 0;
 }

@@ -45,19 +45,23 @@ void SyncFolder(const std::string& folder)
 
 } // namespace
 
-bool ReadFileBytes(const std::string& path, std::string& bytes)
+FileRead ReadFileBytes(const std::string& path, std::string& bytes, std::size_t maxBytes)
 {
     bytes.clear();
     // O_NONBLOCK keeps a FIFO from holding the caller until a writer shows up; a regular
     // file ignores it.
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
-        return false;
+        return FileRead::Failed;
     }
     struct stat info {};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         ::close(fd);
-        return false;
+        return FileRead::Failed;
+    }
+    if (static_cast<std::size_t>(info.st_size) > maxBytes) {
+        ::close(fd);
+        return FileRead::TooLarge;
     }
     bytes.reserve(static_cast<std::size_t>(info.st_size));
     char buffer[65536];
@@ -72,12 +76,18 @@ bool ReadFileBytes(const std::string& path, std::string& bytes)
             }
             ::close(fd);
             bytes.clear();
-            return false;
+            return FileRead::Failed;
+        }
+        // The file may grow while it is read.
+        if (static_cast<std::size_t>(got) > maxBytes - bytes.size()) {
+            ::close(fd);
+            bytes.clear();
+            return FileRead::TooLarge;
         }
         bytes.append(buffer, static_cast<std::size_t>(got));
     }
     ::close(fd);
-    return true;
+    return FileRead::Read;
 }
 
 std::string TemporaryPathFor(const std::string& path)

@@ -1,11 +1,17 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 // Whole-file byte I/O for the settings files: no locale, no line-end translation.
 
-// False when the path is not a regular file that opens and reads to its end.
-bool ReadFileBytes(const std::string& path, std::string& bytes);
+enum class FileRead {
+    Read,
+    Failed,    // not a regular file that opens and reads to its end
+    TooLarge,  // more than maxBytes: not read beyond them
+};
+
+FileRead ReadFileBytes(const std::string& path, std::string& bytes, std::size_t maxBytes);
 
 // The temporary file a rewrite of path goes through: "~" in front of the file name.
 std::string TemporaryPathFor(const std::string& path);

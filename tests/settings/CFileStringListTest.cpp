@@ -1,4 +1,5 @@
 #include "settings/CFileStringList.h"
+#include "web/WebLimits.h"
 
 #include "TempFolder.h"
 
@@ -122,27 +123,60 @@ TEST_F(CFileStringListTest, loadOfForeignFiles_givesDefinedOutcome)
     for (int i = 0; i < 100000; ++i) {
         garbage += static_cast<char>((i * 7919 + i / 13) & 0xFF);
     }
-    const std::size_t hugeSize = 10 * 1024 * 1024;
     const std::string path = m_folder / "foreign.dat";
-    for (const std::string& bytes : {garbage, std::string(hugeSize, 'A')}) {
-        WriteBytes(path, bytes);
-        for (const bool scramble : {false, true}) {
-            CFileStringList list;
-            EXPECT_EQ(list.Load(path, scramble, true), -2) << "scramble " << scramble;
-            EXPECT_EQ(list.Count(), 0u);
-            EXPECT_EQ(list.Load(path, scramble, false), 0) << "scramble " << scramble;
-            EXPECT_GE(list.Count(), 1u);
-            if (scramble) {
-                for (const auto& entry : list.Lines()) {
-                    EXPECT_EQ(entry.find('\0'), std::string::npos);
-                }
+    WriteBytes(path, garbage);
+    for (const bool scramble : {false, true}) {
+        CFileStringList list;
+        EXPECT_EQ(list.Load(path, scramble, true), -2) << "scramble " << scramble;
+        EXPECT_EQ(list.Count(), 0u);
+        EXPECT_EQ(list.Load(path, scramble, false), 0) << "scramble " << scramble;
+        EXPECT_GE(list.Count(), 1u);
+        if (scramble) {
+            for (const auto& entry : list.Lines()) {
+                EXPECT_EQ(entry.find('\0'), std::string::npos);
             }
         }
     }
-    CFileStringList list;
-    list.Load(path, true, false);
-    ASSERT_EQ(list.Count(), 1u);
-    EXPECT_EQ(list.Get(0).size(), hugeSize / 2);
+}
+
+// Real settings files are under a kilobyte. One past the limit is damaged in every mode and
+// is not read: a file of line feeds would otherwise cost about fifty bytes of memory a byte,
+// and a sparse one of gigabytes would never finish.
+TEST_F(CFileStringListTest, loadOfOversizedFile_isDamagedWithoutReadingIt_Mended)
+{
+    const std::size_t limit = WebLimits::kMaxSettingsFileBytes;
+    const std::string path = m_folder / "big.dat";
+    struct SizeCase {
+        const char* name;
+        std::string bytes;
+        int32_t uncheckedStatus;
+    };
+    const SizeCase cases[] = {
+        {"line feeds at the limit", std::string(limit, '\n'), 0},
+        {"line feeds past the limit", std::string(limit + 1, '\n'), -2},
+        {"one long line past the limit", std::string(10 * limit, 'A'), -2},
+    };
+    for (const SizeCase& c : cases) {
+        WriteBytes(path, c.bytes);
+        for (const bool scramble : {false, true}) {
+            CFileStringList list = ListOf({"left over"});
+            EXPECT_EQ(list.Load(path, scramble, false), c.uncheckedStatus) << c.name;
+            EXPECT_EQ(list.Count(), c.uncheckedStatus == 0 ? limit : 0u) << c.name;
+            EXPECT_EQ(list.Load(path, scramble, true), -2) << c.name;
+            EXPECT_EQ(list.Count(), 0u) << c.name;
+            EXPECT_EQ(list.Path(), path);
+        }
+    }
+    // Nor is such a file ever written: what is saved can be loaded again.
+    WriteBytes(path, "old");
+    CFileStringList huge = ListOf({std::string(limit / 2, 'p')});
+    EXPECT_EQ(huge.SaveAs(path, true, true), 0);
+    EXPECT_EQ(ReadBytes(path), "old");
+
+    WriteBytes(path, "");
+    ASSERT_EQ(::truncate(path.c_str(), 4LL << 30), 0);
+    CFileStringList sparse;
+    EXPECT_EQ(sparse.Load(path, true, false), -2);
 }
 
 struct SaveCase
@@ -189,7 +223,7 @@ TEST_F(CFileStringListTest, saveThenLoad_roundTripsEveryByteInEveryMode)
     for (int b = 1; b <= 255; ++b) {
         allBytes += static_cast<char>(b == '\n' || b == '\r' ? 'x' : b);
     }
-    const Lines entries = {"", allBytes, "KEEP", std::string(1 << 20, '\xE9'), ""};
+    const Lines entries = {"", allBytes, "KEEP", std::string(1 << 18, '\xE9'), ""};
     const std::string path = m_folder / "round.dat";
     for (const bool scramble : {false, true}) {
         for (const bool checksum : {false, true}) {
