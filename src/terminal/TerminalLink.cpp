@@ -8,8 +8,9 @@
 #include "web/WebExchange.h"
 
 #include <algorithm>
-#include <charconv>
+#include <limits>
 #include <optional>
+#include <string_view>
 #include <utility>
 
 namespace
@@ -27,27 +28,35 @@ constexpr std::size_t kBatchSize = 50;
 constexpr const char* kErr = "<ERR>";
 constexpr const char* kFinOk = "<FINOK>";
 
-// The count a terminal announces: a decimal number, blanks before it allowed, nothing
-// after it.
+// The count a terminal announces: the leading number of its line, read as strtol reads it
+// (white space, a sign, then the figures up to the first other character; a number too
+// large for an int stays at the nearest bound). A line with no figure at all announces
+// nothing, and is refused: taken as 0 it would lose the checks that follow it.
 std::optional<int> ParseCount(const std::string& line)
 {
     const char* first = line.data();
     const char* last = line.data() + line.size();
-    while (first != last && (*first == ' ' || *first == '\t')) {
+    while (first != last && std::string_view(" \t\n\v\f\r").find(*first) != std::string_view::npos) {
         ++first;
     }
-    if (first != last && *first == '+') {
+    const bool negative = first != last && *first == '-';
+    if (first != last && (*first == '+' || *first == '-')) {
         ++first;
-        if (first != last && *first == '-') {
-            return std::nullopt;
-        }
     }
-    int count = 0;
-    const auto [end, error] = std::from_chars(first, last, count);
-    if (error != std::errc() || end != last) {
+    const char* figures = first;
+    while (first != last && *first >= '0' && *first <= '9') {
+        ++first;
+    }
+    if (first == figures) {
         return std::nullopt;
     }
-    return count;
+    long long count = 0;
+    for (const char* figure = figures; figure != first && count <= std::numeric_limits<int>::max(); ++figure) {
+        count = count * 10 + (*figure - '0');
+    }
+    count = negative ? -count : count;
+    return static_cast<int>(std::clamp<long long>(count, std::numeric_limits<int>::min(),
+                                                  std::numeric_limits<int>::max()));
 }
 
 std::string HeaderOf(const std::string& entry)

@@ -242,8 +242,6 @@ TEST(UploadChecks, terminalFaults_failTheUpload)
         // The terminal goes on with its next line before the port answers "<ERR>".
         {"count that is no number", [](TerminalSimOptions& o) { o.countLine = "three"; },
          Concat({start, Acked({"three"}), {"<- SIM-TERMINAL"}}), true},
-        {"count with trailing text", [](TerminalSimOptions& o) { o.countLine = "3 checks"; },
-         Concat({start, Acked({"3 checks"}), {"<- SIM-TERMINAL"}}), true},
         // Nobody is left to hear "<ERR>".
         {"hang-up in the checks", [](TerminalSimOptions& o) { o.hangUpAt = 8; },
          Concat({start, Acked({"9", "SIM-TERMINAL", "V2", "T1001;0"})}), false},
@@ -272,6 +270,50 @@ TEST(UploadChecks, terminalFaults_failTheUpload)
         transcript.erase(mark == transcript.end() ? mark : mark + 1, transcript.end());
         EXPECT_EQ(transcript, expected) << c.name;
         EXPECT_TRUE(s.queries.empty()) << c.name;
+        s.link.CloseTerminal();
+    }
+}
+
+// The count is the leading number of its line, as the terminal's own code reads it: what
+// follows the figures does not matter. A line with no figure is still refused.
+TEST(UploadChecks, countLineIsReadUpToItsFirstOtherCharacter_Mended)
+{
+    const std::vector<std::string> checks = {"A1;0", "B2;0", "C3;0"};
+    const struct {
+        std::string countLine;
+        std::optional<int> count;  // nothing: refused with "<ERR>"
+    } cases[] = {
+        {"3", 3}, {" 3", 3}, {"\t3", 3}, {"\v 3", 3}, {"+3", 3}, {"3 checks", 3}, {"12 ", 12},
+        {"3\x0b", 3}, {"03x", 3}, {"-1", -1}, {"0", 0}, {"abc", std::nullopt}, {"+", std::nullopt},
+        {" - 3", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        UploadService service;
+        TerminalSimOptions options;
+        options.checks = checks;
+        options.countLine = c.countLine;
+        Session s(options);
+        service.Serve(s);
+        ASSERT_TRUE(s.Connect()) << c.countLine;
+        if (c.count == 3) {
+            EXPECT_TRUE(s.link.UploadChecks(s.tag)) << c.countLine;
+            EXPECT_EQ(service.Sim().UploadedIds(), (std::vector<std::string> {"A1", "B2", "C3"})) << c.countLine;
+            EXPECT_EQ(s.progress.maximum, 3) << c.countLine;
+        } else if (c.count && *c.count <= 0) {
+            // Nothing announced, nothing to forward: the upload ends at once.
+            EXPECT_TRUE(s.link.UploadChecks(s.tag)) << c.countLine;
+            EXPECT_TRUE(s.queries.empty()) << c.countLine;
+            EXPECT_TRUE(s.Sim().WaitHeard("<UPLOADOK>", 1, 2s)) << c.countLine;
+        } else if (c.count) {
+            // More announced than sent: the wait for the thirteenth line fails the upload;
+            // the three that came were still in the unsent batch.
+            EXPECT_FALSE(s.link.UploadChecks(s.tag)) << c.countLine;
+            EXPECT_EQ(s.progress.maximum, *c.count) << c.countLine;
+        } else {
+            EXPECT_FALSE(s.link.UploadChecks(s.tag)) << c.countLine;
+            EXPECT_TRUE(s.Sim().WaitHeard("<ERR>", 1, 2s)) << c.countLine;
+            EXPECT_TRUE(s.queries.empty()) << c.countLine;
+        }
         s.link.CloseTerminal();
     }
 }
