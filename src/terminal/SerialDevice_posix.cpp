@@ -75,7 +75,9 @@ void SerialDevice::Close()
     if (fd < 0) {
         return;
     }
-    tcsetattr(fd, TCSANOW, &m_handles->saved);
+    // Bytes still in the UART's queue go out at the speed they were written at before the
+    // saved settings come back (no flow control is on, so the wait is bounded).
+    tcsetattr(fd, TCSADRAIN, &m_handles->saved);
     ioctl(fd, TIOCNXCL);
     ::close(fd);
     m_handles->fd = -1;
