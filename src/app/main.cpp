@@ -1,9 +1,11 @@
 #include "app/AppEndpoints.h"
 #include "app/CMorvanelApp.h"
+#include "app/CoreDumps.h"
 #include "web/WebGlobal.h"
 
 int main(int argc, char** argv)
 {
+    DisableCoreDumps();
     // Before any thread exists: libcurl's global set-up is not thread-safe.
     const WebGlobalInit web;
     CMorvanelApp application(argc, argv);

@@ -1,9 +1,13 @@
 #include "ui/SettingsFolder.h"
 
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -21,6 +25,31 @@ std::string UserConfigBase()
     return {};
 }
 
+// Makes the folder the operator's alone, or says why it cannot be. The folder itself is
+// never reached through a symbolic link: the settings hold the scrambled password, and a
+// link could point at a shared folder whose mode would be changed under its other users.
+bool MakePrivateFolder(const std::string& folder)
+{
+    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
+        std::fprintf(stderr, "dadudez: %s cannot be created; the settings are not kept.\n", folder.c_str());
+        return false;
+    }
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        std::fprintf(stderr, "dadudez: %s is %s; the settings are not kept there.\n", folder.c_str(),
+                     errno == ELOOP || errno == ENOTDIR ? "a symbolic link or not a folder" : "not usable");
+        return false;
+    }
+    struct stat info {};
+    const bool ours = ::fstat(fd, &info) == 0 && info.st_uid == ::geteuid() && ::fchmod(fd, 0700) == 0;
+    ::close(fd);
+    if (!ours) {
+        std::fprintf(stderr, "dadudez: %s is not the operator's own folder; the settings are not kept there.\n",
+                     folder.c_str());
+    }
+    return ours;
+}
+
 }  // namespace
 
 std::string SettingsFolder(const std::string& programFolder)
@@ -32,11 +61,11 @@ std::string SettingsFolder(const std::string& programFolder)
     if (base.empty()) {
         return programFolder;
     }
-    const std::filesystem::path folder = std::filesystem::path(base) / "dadudez";
     std::error_code error;
-    std::filesystem::create_directories(folder, error);
-    // The settings hold the scrambled password: the folder is the operator's alone.
-    std::filesystem::permissions(folder, std::filesystem::perms::owner_all,
-                                 std::filesystem::perm_options::replace, error);
-    return folder.string() + "/";
+    std::filesystem::create_directories(base, error);
+    const std::string folder = base + "/dadudez";
+    if (!MakePrivateFolder(folder)) {
+        return programFolder;
+    }
+    return folder + "/";
 }
