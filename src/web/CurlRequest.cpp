@@ -32,6 +32,7 @@ CurlRequest::CurlRequest(const std::string& url, const Endpoints& endpoints)
     Set(CURLOPT_FOLLOWLOCATION, 1L);
     Set(CURLOPT_MAXREDIRS, kMaxRedirects);
     Set(CURLOPT_REDIR_PROTOCOLS_STR, "https");
+    Set(CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
     Set(CURLOPT_SSL_VERIFYPEER, 1L);
     Set(CURLOPT_SSL_VERIFYHOST, 0L);
     Set(CURLOPT_SSL_CTX_FUNCTION, &ConfigureTlsContext);

@@ -40,6 +40,11 @@ CURLcode ConfigureTlsContext(CURL*, void* sslContext, void* userdata)
         && X509_STORE_load_file(SSL_CTX_get_cert_store(context), session->caBundle.c_str()) != 1) {
         return CURLE_SSL_CACERT_BADFILE;
     }
+    // Whatever the system's configuration allows, nothing older than TLS 1.2.
+    if (SSL_CTX_get_min_proto_version(context) < TLS1_2_VERSION
+        && SSL_CTX_set_min_proto_version(context, TLS1_2_VERSION) != 1) {
+        return CURLE_SSL_CONNECT_ERROR;
+    }
     // libcurl chose the verify mode (it checks the verdict after the handshake); keep it.
     SSL_CTX_set_verify(context, SSL_CTX_get_verify_mode(context), AcceptOutOfDateLeaf);
     // Each connection of a redirect chain has its own context: only the last one's end counts.

@@ -13,7 +13,7 @@ struct TlsSession {
     bool closeNotifyReceived = false;
 };
 
-// CURLOPT_SSL_CTX_FUNCTION for every request: installs the certificate check that lets an
-// out-of-date server certificate through and nothing else, adds the extra authorities, and
-// watches for close_notify. userdata is the request's TlsSession.
+// CURLOPT_SSL_CTX_FUNCTION for every request: holds the protocol to TLS 1.2 or later,
+// installs the certificate check that lets an out-of-date server certificate through and
+// nothing else, adds the extra authorities, and watches for close_notify. userdata is the request's TlsSession.
 CURLcode ConfigureTlsContext(CURL* handle, void* sslContext, void* userdata);

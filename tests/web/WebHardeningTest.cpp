@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <openssl/ssl.h>
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/resource.h>
@@ -171,6 +173,34 @@ TEST(WebHardening, slowServiceIsGivenUpAtTheOverallDeadlines_Mended)
     EXPECT_EQ(Exchange(endpoints, OpListEvents), Token::ConnexionError);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
     close(mute);
+}
+
+// The system's OpenSSL configuration may allow TLS 1.0 (the tests run under one that
+// does); the program asks for 1.2 or later whatever it says.
+TEST(WebHardening, protocolsOlderThanTls12AreRefused_Mended)
+{
+    const struct {
+        const char* name;
+        int version;
+        bool accepted;
+    } cases[] = {
+        {"TLS 1.0", TLS1_VERSION, false},
+        {"TLS 1.1", TLS1_1_VERSION, false},
+        {"TLS 1.2", TLS1_2_VERSION, true},
+        {"TLS 1.3", TLS1_3_VERSION, true},
+    };
+    for (const auto& c : cases) {
+        RawTlsServer server({.certFile = Certificates().leafCert,
+                             .keyFile = Certificates().leafKey,
+                             .minVersion = c.version,
+                             .maxVersion = c.version,
+                             .script = [](RawTlsServer::Connection& connection) {
+                                 connection.Send(AnswerHead("text/good_pw", "Content-Length: 0\r\n"));
+                             }});
+        const Endpoints endpoints = RawEndpoints(server);
+        EXPECT_EQ(Exchange(endpoints, OpCheckLogin), c.accepted ? Token::GoodLog : Token::ConnexionError) << c.name;
+        EXPECT_EQ(ProbeConnection(endpoints, false), c.accepted) << c.name;
+    }
 }
 
 }  // namespace

@@ -11,6 +11,8 @@ add_executable(web_exchange_tests
 )
 target_link_libraries(web_exchange_tests PRIVATE dadudez_core service_sim OpenSSL::SSL GTest::gtest)
 set_target_properties(web_exchange_tests PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
+target_compile_definitions(web_exchange_tests PRIVATE
+  PERMISSIVE_OPENSSL_CONF="${CMAKE_CURRENT_SOURCE_DIR}/permissive-openssl.cnf")
 # A proxy from the environment must not stand between the tests and the loopback service
 # (libcurl reads the lower-case no_proxy first; a second variable here would not arrive:
 # the properties of discovered tests are split at ";").
