@@ -3,9 +3,9 @@
 #include "app/ConsoleRunner.h"
 #include "login/CDlAccueil.h"
 #include "login/TestMode.h"
-#include "ui/ExecutableFolder.h"
+#include "settings/ExecutableFolder.h"
 #include "ui/MessagePump.h"
-#include "ui/SettingsFolder.h"
+#include "settings/SettingsFolder.h"
 
 CMorvanelApp::CMorvanelApp(int& argc, char** argv)
     : QApplication(argc, argv)

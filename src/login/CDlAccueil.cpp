@@ -1,6 +1,7 @@
 #include "login/CDlAccueil.h"
 
 #include "login/TestMode.h"
+#include "settings/DebugOutput.h"
 #include "ui/CTransparentBitmapButton.h"
 #include "ui/MessageBox.h"
 #include "ui/Win1252.h"
@@ -8,7 +9,6 @@
 #include "ui_dialog102.h"
 
 #include <QCoreApplication>
-#include <QDebug>
 
 namespace {
 
@@ -67,9 +67,9 @@ void CDlAccueil::ProbeThread()
     std::unique_lock lock(m_stopLock);
     while (!m_stopRequested) {
         lock.unlock();
-        qDebug("Test Connection...");
+        DebugOutput("Test Connection...\n");
         SetConnectionStatus(ProbeConnection(endpoints, testMode));
-        qDebug("Test Connection Finished");
+        DebugOutput("Test Connection Finished\n");
         lock.lock();
         m_stopSignal.wait_for(lock, m_context.probePeriod, [this] { return m_stopRequested; });
     }

@@ -16,7 +16,8 @@ FileRead ReadFileBytes(const std::string& path, std::string& bytes, std::size_t 
 // The temporary file a rewrite of path goes through: "~" in front of the file name.
 std::string TemporaryPathFor(const std::string& path);
 
-// Writes bytes to the temporary file (created with mode, before any byte is written),
+// Writes bytes to the temporary file (created with the POSIX mode, before any byte is
+// written; on Windows the file takes its folder's access rights),
 // flushes it to the disk and renames it over path, so that path always holds either its
 // old content or the new one. On failure the temporary file is removed and path is left
 // as it was.

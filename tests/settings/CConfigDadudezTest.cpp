@@ -97,16 +97,6 @@ TEST_F(CConfigDadudezTest, shortFile_isPaddedAndSavedWithFourEntries)
     EXPECT_EQ(ReadEntries(), (Lines{"", "seul", "", ""}));
 }
 
-TEST_F(CConfigDadudezTest, savedFile_isOwnerOnlyEvenOverAWiderOldFile)
-{
-    WriteEntries({"", "a", "b", "KEEP"});
-    ::chmod(FilePath().c_str(), 0644);
-    CConfigDadudez config(m_folder.Path());
-    config.SetPassword("secret");
-    ASSERT_EQ(config.Save(m_folder.Path()), 1);
-    EXPECT_EQ(PermissionsOf(FilePath()), 0600u);
-}
-
 TEST_F(CConfigDadudezTest, keepFlag_isExactlyKEEP)
 {
     const std::vector<std::pair<std::string, bool>> cases = {

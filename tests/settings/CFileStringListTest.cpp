@@ -1,58 +1,14 @@
 #include "settings/CFileStringList.h"
 #include "web/WebLimits.h"
 
-#include "TempFolder.h"
+#include "CFileStringListFixture.h"
 
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <sys/resource.h>
-#include <unistd.h>
 #include <vector>
 
 namespace
 {
-
-using Lines = std::vector<std::string>;
-
-std::string Bytes(const char* text, std::size_t size)
-{
-    return std::string(text, size);
-}
-
-CFileStringList ListOf(const Lines& lines)
-{
-    CFileStringList list;
-    for (const auto& line : lines) {
-        list.Append(line);
-    }
-    return list;
-}
-
-// Every test runs inside its own temporary folder, so relative paths land there too.
-class CFileStringListTest : public testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        m_previous = std::filesystem::current_path();
-        std::filesystem::current_path(m_folder.Path());
-    }
-    void TearDown() override { std::filesystem::current_path(m_previous); }
-
-    // A failed save returns 0, leaves the old target whole and no temporary file behind.
-    void ExpectFailedSaveKeepsTarget(const std::string& target, const std::string& temporary)
-    {
-        WriteBytes(target, "old\r\n");
-        CFileStringList list = ListOf({"new"});
-        EXPECT_EQ(list.SaveAs(target, false, false), 0);
-        EXPECT_EQ(ReadBytes(target), "old\r\n");
-        EXPECT_FALSE(std::filesystem::is_regular_file(temporary));
-    }
-
-    TempFolder m_folder;
-    std::filesystem::path m_previous;
-};
 
 struct LoadCase
 {
@@ -105,15 +61,10 @@ INSTANTIATE_TEST_SUITE_P(
         LoadCase{"plainHighBytesKept", "\xE9t\xE9\r\n", false, 0, {"\xE9t\xE9"}}),
     [](const testing::TestParamInfo<LoadCase>& info) { return std::string(info.param.name); });
 
-TEST_F(CFileStringListTest, loadOfMissingFileFolderOrPipe_clearsListAndRemembersPath)
+TEST_F(CFileStringListTest, loadOfMissingFileOrFolder_clearsListAndRemembersPath)
 {
-    const std::string pipe = m_folder / "pipe.dat";
-    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
-    for (const std::string& path : {m_folder / "missing.dat", m_folder.Path(), pipe}) {
-        CFileStringList list = ListOf({"left over"});
-        EXPECT_EQ(list.Load(path, true, true), -1);
-        EXPECT_EQ(list.Count(), 0u);
-        EXPECT_EQ(list.Path(), path);
+    for (const std::string& path : {m_folder / "missing.dat", m_folder.Path()}) {
+        ExpectLoadFails(path);
     }
 }
 
@@ -305,43 +256,6 @@ TEST_F(CFileStringListTest, failedSave_whenTargetIsAFolder_removesTemporaryFile)
     EXPECT_EQ(list.SaveAs(target, false, false), 0);
     EXPECT_TRUE(std::filesystem::is_directory(target));
     EXPECT_FALSE(Exists(m_folder / "~target.dat"));
-}
-
-TEST_F(CFileStringListTest, failedWrite_keepsOldTargetWhole)
-{
-    // A file-size limit makes the write itself fail part-way (EFBIG), even as root.
-    struct sigaction ignore {};
-    struct sigaction previousAction {};
-    ignore.sa_handler = SIG_IGN;
-    ASSERT_EQ(::sigaction(SIGXFSZ, &ignore, &previousAction), 0);
-    rlimit previousLimit {};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &previousLimit), 0);
-    const std::string target = m_folder / "target.dat";
-    WriteBytes(target, "old\r\n");
-    rlimit small = previousLimit;
-    small.rlim_cur = 64;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-
-    CFileStringList list = ListOf({std::string(1000, 'n')});
-    const int result = list.SaveAs(target, false, false);
-
-    ::setrlimit(RLIMIT_FSIZE, &previousLimit);
-    ::sigaction(SIGXFSZ, &previousAction, nullptr);
-    EXPECT_EQ(result, 0);
-    EXPECT_EQ(ReadBytes(target), "old\r\n");
-    EXPECT_FALSE(Exists(m_folder / "~target.dat"));
-}
-
-TEST_F(CFileStringListTest, staleTemporaryFile_neverWidensTheMode)
-{
-    const std::string target = m_folder / "secret.dat";
-    const std::string temporary = m_folder / "~secret.dat";
-    WriteBytes(temporary, "stale");
-    ::chmod(temporary.c_str(), 0666);
-    CFileStringList list = ListOf({"password"});
-    ASSERT_EQ(list.SaveAs(target, true, true, CFileStringList::OwnerOnlyFileMode), 1);
-    EXPECT_EQ(PermissionsOf(target), 0600u);
-    EXPECT_FALSE(Exists(temporary));
 }
 
 TEST_F(CFileStringListTest, entryAccess)

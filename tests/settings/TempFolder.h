@@ -1,12 +1,11 @@
 #pragma once
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <stdexcept>
 #include <string>
-#include <sys/stat.h>
 
 // A fresh folder under the system's temporary folder, removed with everything in it.
 class TempFolder
@@ -14,11 +13,17 @@ class TempFolder
 public:
     TempFolder()
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "dadudez-settings-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) {
-            throw std::runtime_error("mkdtemp failed");
+        std::random_device random;
+        for (int attempt = 0; attempt < 100 && m_path.empty(); ++attempt) {
+            const std::filesystem::path folder =
+                std::filesystem::temp_directory_path() / ("dadudez-settings-" + std::to_string(random()));
+            if (std::filesystem::create_directory(folder)) {
+                m_path = folder.string() + "/";
+            }
         }
-        m_path = pattern + "/";
+        if (m_path.empty()) {
+            throw std::runtime_error("no fresh temporary folder");
+        }
     }
     ~TempFolder()
     {
@@ -47,15 +52,9 @@ inline std::string ReadBytes(const std::string& path)
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// Whether anything, a dangling link included, has this name.
 inline bool Exists(const std::string& path)
 {
-    struct stat info {};
-    return ::lstat(path.c_str(), &info) == 0;
-}
-
-inline unsigned PermissionsOf(const std::string& path)
-{
-    struct stat info {};
-    ::stat(path.c_str(), &info);
-    return info.st_mode & 07777;
+    std::error_code ignored;
+    return std::filesystem::exists(std::filesystem::symlink_status(path, ignored));
 }

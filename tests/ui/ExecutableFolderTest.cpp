@@ -1,5 +1,5 @@
-#include "ui/ExecutableFolder.h"
-#include "ui/SettingsFolder.h"
+#include "settings/ExecutableFolder.h"
+#include "settings/SettingsFolder.h"
 
 #include <QCoreApplication>
 

@@ -1,4 +1,4 @@
-#include "ui/SettingsFolder.h"
+#include "settings/SettingsFolder.h"
 
 #include <cerrno>
 #include <cstdio>

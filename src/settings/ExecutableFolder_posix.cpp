@@ -1,4 +1,4 @@
-#include "ui/ExecutableFolder.h"
+#include "settings/ExecutableFolder.h"
 
 #include <filesystem>
 #include <system_error>

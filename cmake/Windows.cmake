@@ -1,0 +1,23 @@
+# The Windows edition's core and its tests, cross-built (cmake/MinGW-w64.cmake, preset
+# "windows") and run under Wine against the Linux simulators. Included by the top-level
+# CMakeLists.txt in place of the Linux build.
+add_compile_definitions(WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0A00)
+
+add_library(dadudez_core STATIC)
+target_include_directories(dadudez_core PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/src)
+target_link_libraries(dadudez_core PUBLIC Threads::Threads)
+foreach(folder settings)
+  add_subdirectory(src/${folder})
+endforeach()
+
+include(CTest)
+if(BUILD_TESTING)
+  # GoogleTest from the sources Debian ships, built with the same compiler.
+  set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
+  set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+  add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+  add_subdirectory(tests/windows)
+  foreach(folder settings)
+    add_subdirectory(tests/${folder})
+  endforeach()
+endif()

@@ -1,0 +1,8 @@
+#include "settings/DebugOutput.h"
+
+#include <cstdio>
+
+void DebugOutput(const char* text)
+{
+    std::fputs(text, stderr);
+}

@@ -1,0 +1,8 @@
+#include "settings/DebugOutput.h"
+
+#include <windows.h>
+
+void DebugOutput(const char* text)
+{
+    OutputDebugStringA(text);
+}

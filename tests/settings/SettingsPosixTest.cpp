@@ -1,0 +1,80 @@
+// What the settings files promise on POSIX alone: file modes, FIFOs, a file-size limit.
+#include "settings/CConfigDadudez.h"
+#include "settings/CFileStringList.h"
+
+#include "CFileStringListFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace
+{
+
+unsigned PermissionsOf(const std::string& path)
+{
+    struct stat info {};
+    ::stat(path.c_str(), &info);
+    return info.st_mode & 07777;
+}
+
+TEST_F(CFileStringListTest, loadOfPipe_clearsListAndRemembersPath)
+{
+    const std::string pipe = m_folder / "pipe.dat";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    ExpectLoadFails(pipe);
+}
+
+TEST_F(CFileStringListTest, failedWrite_keepsOldTargetWhole)
+{
+    // A file-size limit makes the write itself fail part-way (EFBIG), even as root.
+    struct sigaction ignore {};
+    struct sigaction previousAction {};
+    ignore.sa_handler = SIG_IGN;
+    ASSERT_EQ(::sigaction(SIGXFSZ, &ignore, &previousAction), 0);
+    rlimit previousLimit {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &previousLimit), 0);
+    const std::string target = m_folder / "target.dat";
+    WriteBytes(target, "old\r\n");
+    rlimit small = previousLimit;
+    small.rlim_cur = 64;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+
+    CFileStringList list = ListOf({std::string(1000, 'n')});
+    const int result = list.SaveAs(target, false, false);
+
+    ::setrlimit(RLIMIT_FSIZE, &previousLimit);
+    ::sigaction(SIGXFSZ, &previousAction, nullptr);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(ReadBytes(target), "old\r\n");
+    EXPECT_FALSE(Exists(m_folder / "~target.dat"));
+}
+
+TEST_F(CFileStringListTest, staleTemporaryFile_neverWidensTheMode)
+{
+    const std::string target = m_folder / "secret.dat";
+    const std::string temporary = m_folder / "~secret.dat";
+    WriteBytes(temporary, "stale");
+    ::chmod(temporary.c_str(), 0666);
+    CFileStringList list = ListOf({"password"});
+    ASSERT_EQ(list.SaveAs(target, true, true, CFileStringList::OwnerOnlyFileMode), 1);
+    EXPECT_EQ(PermissionsOf(target), 0600u);
+    EXPECT_FALSE(Exists(temporary));
+}
+
+TEST(CConfigDadudezPosixTest, savedFile_isOwnerOnlyEvenOverAWiderOldFile)
+{
+    TempFolder folder;
+    const std::string path = folder / CConfigDadudez::FileName;
+    CConfigDadudez config(folder.Path());
+    ASSERT_EQ(config.Save(folder.Path()), 1);
+    ::chmod(path.c_str(), 0644);
+    config.SetPassword("secret");
+    ASSERT_EQ(config.Save(folder.Path()), 1);
+    EXPECT_EQ(PermissionsOf(path), 0600u);
+}
+
+} // namespace
