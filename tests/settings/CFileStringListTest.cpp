@@ -125,7 +125,7 @@ TEST_F(CFileStringListTest, loadOfOversizedFile_isDamagedWithoutReadingIt_Mended
     EXPECT_EQ(ReadBytes(path), "old");
 
     WriteBytes(path, "");
-    ASSERT_EQ(::truncate(path.c_str(), 4LL << 30), 0);
+    std::filesystem::resize_file(path, 4ULL << 30);
     CFileStringList sparse;
     EXPECT_EQ(sparse.Load(path, true, false), -2);
 }
