@@ -34,6 +34,10 @@ CurlRequest::CurlRequest(const std::string& url, const Endpoints& endpoints)
     Set(CURLOPT_REDIR_PROTOCOLS_STR, "https");
     Set(CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
     Set(CURLOPT_SSL_VERIFYPEER, 1L);
+    // The authorities come from the run's shared store (see ConfigureTlsContext): libcurl
+    // must not read the system's store again for every request.
+    Set(CURLOPT_CAINFO, static_cast<const char*>(nullptr));
+    Set(CURLOPT_CAPATH, static_cast<const char*>(nullptr));
     Set(CURLOPT_SSL_VERIFYHOST, 0L);
     Set(CURLOPT_SSL_CTX_FUNCTION, &ConfigureTlsContext);
     Set(CURLOPT_SSL_CTX_DATA, static_cast<void*>(&m_tls));

@@ -1,5 +1,7 @@
 #include "web/TlsVerify.h"
 
+#include "web/TrustStore.h"
+
 #include <openssl/ssl.h>
 #include <openssl/x509_vfy.h>
 
@@ -36,10 +38,12 @@ CURLcode ConfigureTlsContext(CURL*, void* sslContext, void* userdata)
 {
     auto* context = static_cast<SSL_CTX*>(sslContext);
     auto* session = static_cast<TlsSession*>(userdata);
-    if (!session->caBundle.empty()
-        && X509_STORE_load_file(SSL_CTX_get_cert_store(context), session->caBundle.c_str()) != 1) {
+    TrustStores* stores = RunTrustStores();
+    X509_STORE* store = stores != nullptr ? stores->For(session->caBundle) : nullptr;
+    if (store == nullptr) {
         return CURLE_SSL_CACERT_BADFILE;
     }
+    SSL_CTX_set1_cert_store(context, store);
     // Whatever the system's configuration allows, nothing older than TLS 1.2.
     if (SSL_CTX_get_min_proto_version(context) < TLS1_2_VERSION
         && SSL_CTX_set_min_proto_version(context, TLS1_2_VERSION) != 1) {

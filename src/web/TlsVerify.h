@@ -14,6 +14,7 @@ struct TlsSession {
 };
 
 // CURLOPT_SSL_CTX_FUNCTION for every request: holds the protocol to TLS 1.2 or later,
+// gives it the run's shared store of authorities (the system's and the extra bundle),
 // installs the certificate check that lets an out-of-date server certificate through and
-// nothing else, adds the extra authorities, and watches for close_notify. userdata is the request's TlsSession.
+// nothing else, and watches for close_notify. userdata is the request's TlsSession.
 CURLcode ConfigureTlsContext(CURL* handle, void* sslContext, void* userdata);

@@ -1,8 +1,13 @@
 #pragma once
 
-// Holds libcurl's process-wide set-up for its lifetime. Make exactly one, in main (or a
-// test program's main) before any thread starts an exchange: libcurl's global init is not
-// thread-safe.
+#include <memory>
+
+class TrustStores;
+
+// Holds libcurl's process-wide set-up and the run's certificate stores for its lifetime.
+// Make exactly one, in main (or a test program's main) before any thread starts an
+// exchange, and end it after the last: libcurl's global init is not thread-safe. Without it
+// every exchange fails to connect.
 class WebGlobalInit {
 public:
     WebGlobalInit();
@@ -15,4 +20,5 @@ public:
 
 private:
     bool m_ok;
+    std::unique_ptr<TrustStores> m_stores;
 };
