@@ -3,7 +3,6 @@
 #include "console/Browser.h"
 #include "console/PortList.h"
 #include "console/TicketListUrl.h"
-#include "terminal/SteadyClock.h"
 #include "ui/CTransparentBitmapButton.h"
 #include "ui/RunWebExchange.h"
 #include "ui/Win1252.h"
@@ -23,15 +22,15 @@ std::unique_ptr<Ui::Dialog141> SetUpTemplate(QDialog* dialog)
 
 }  // namespace
 
-DlMenu::DlMenu(ConsoleSession session, QWidget* parent)
+DlMenu::DlMenu(ConsoleSession session, QWidget* parent, Clock& terminalClock)
     : CMorvDialog(TemplateId, parent)
     , m_session(std::move(session))
+    , m_port(terminalClock)
     , m_ui(SetUpTemplate(this))
     , m_progress(m_ui->ctl1065)
     , m_link(
           m_port, [this] { return SelectedPort(); }, m_progress,
-          [this](const std::string& extraQuery) { return UploadBatch(extraQuery); }, m_defaultList,
-          m_session.terminalClock != nullptr ? *m_session.terminalClock : SteadyClock::Instance())
+          [this](const std::string& extraQuery) { return UploadBatch(extraQuery); }, m_defaultList, terminalClock)
 {
     m_statusBlink.setInterval(StatusBlinkPeriodMs);
     connect(&m_statusBlink, &QTimer::timeout, this, &DlMenu::OnTimer);

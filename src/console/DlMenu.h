@@ -3,6 +3,7 @@
 #include "console/ProgressBarSink.h"
 #include "settings/CFileStringList.h"
 #include "terminal/CSerialPort.h"
+#include "terminal/SteadyClock.h"
 #include "terminal/TerminalLink.h"
 #include "ui/CMorvDialog.h"
 #include "ui/ConsoleSession.h"
@@ -37,7 +38,10 @@ public:
     static constexpr int StatusBlinkPeriodMs = 450;
     static constexpr const char* DefaultPortFileName = "defaut_Zorazo.dat";
 
-    explicit DlMenu(ConsoleSession session, QWidget* parent = nullptr);
+    // terminalClock times the port's waits and the terminal's windows (a test passes a
+    // virtual one rather than wait minutes).
+    explicit DlMenu(ConsoleSession session, QWidget* parent = nullptr,
+                    Clock& terminalClock = SteadyClock::Instance());
     ~DlMenu() override;
 
     // The blinking status message: shown, then hidden and shown again every 450 ms.

@@ -2,7 +2,6 @@
 
 #include "terminal/ComPorts.h"
 #include "terminal/PumpMessages.h"
-#include "terminal/SteadyClock.h"
 
 #include <algorithm>
 #include <array>
@@ -13,10 +12,6 @@ namespace
 
 constexpr uint32_t kSettleMs = 100;
 constexpr uint32_t kProbeWindowMs = 100;
-// Every wait blocks on the device for at most this long, then pumps messages. It also
-// bounds how late a received byte is seen when the kernel is slow to hand it over (a
-// pseudo-terminal passes bytes on through a worker thread that may wait for a processor).
-constexpr uint32_t kTurnMs = 2;
 constexpr char kProbeByte = 0x0F;
 constexpr char kSwitchByte = 0x07;
 constexpr char kCommitByte = 'Q';
@@ -39,8 +34,9 @@ char SpeedCode(uint32_t& speed)
 
 } // namespace
 
-CSerialPort::CSerialPort(SerialDevice* device)
-    : m_ownDevice(device == nullptr ? std::make_unique<SerialDevice>() : nullptr)
+CSerialPort::CSerialPort(SerialDevice* device, Clock& clock)
+    : m_clock(clock)
+    , m_ownDevice(device == nullptr ? std::make_unique<SerialDevice>() : nullptr)
     , m_device(device != nullptr ? *device : *m_ownDevice)
 {
 }
@@ -127,20 +123,17 @@ bool CSerialPort::ProbeSpeed(uint32_t speed)
     SendByte(kProbeByte);
     Settle();
     bool heard = false;
-    const uint64_t start = SteadyClock::Instance().NowMs();
+    const uint64_t start = m_clock.NowMs();
     std::string bytes;
-    while (!heard && !IsAborted()) {
-        const uint64_t elapsed = SteadyClock::Instance().NowMs() - start;
+    while (!heard && !IsAborted() && !m_hungUp) {
+        const uint64_t elapsed = m_clock.NowMs() - start;
         if (elapsed >= kProbeWindowMs) {
             break;
         }
-        if (m_device.WaitReadable(static_cast<uint32_t>(std::min<uint64_t>(kTurnMs, kProbeWindowMs - elapsed)))
-            == SerialDevice::Wait::Readable) {
-            bytes.clear();
-            m_device.Read(bytes);
-            heard = bytes.find(kProbeByte) != std::string::npos;
-        }
-        PumpMessages();
+        m_clock.Wait(&m_device, static_cast<uint32_t>(kProbeWindowMs - elapsed));
+        bytes.clear();
+        ReadAvailable(bytes);
+        heard = bytes.find(kProbeByte) != std::string::npos;
     }
     m_settings.rts = true;
     Apply();
@@ -150,7 +143,7 @@ bool CSerialPort::ProbeSpeed(uint32_t speed)
 
 void CSerialPort::Settle()
 {
-    PumpingWait(SteadyClock::Instance(), kSettleMs, [this] { return IsAborted(); });
+    PumpingWait(m_clock, kSettleMs, [this] { return IsAborted(); });
 }
 
 bool CSerialPort::Apply()
@@ -170,10 +163,17 @@ bool CSerialPort::SendLine(const std::string& text)
     return m_device.Write(frame) == frame.size();
 }
 
+bool CSerialPort::ReadAvailable(std::string& out)
+{
+    if (m_device.Read(out) == SerialDevice::ReadResult::HangUp) {
+        m_hungUp = true;
+    }
+    return !m_hungUp;
+}
+
 std::string CSerialPort::ReceiveLine(uint32_t idleMs)
 {
-    SteadyClock& clock = SteadyClock::Instance();
-    uint64_t lastByte = clock.NowMs();
+    uint64_t lastByte = m_clock.NowMs();
     std::size_t scanned = 0;
     for (;;) {
         if (IsAborted()) {
@@ -193,37 +193,19 @@ std::string CSerialPort::ReceiveLine(uint32_t idleMs)
             scanned = 0;
             m_droppingLine = true;
         }
-        const uint64_t idle = clock.NowMs() - lastByte;
-        if (idle > idleMs) {
-            // What came without its carriage return cannot be trusted as a line.
+        // What came without its carriage return cannot be trusted as a line: not when the
+        // line went quiet, nor when its other end is gone.
+        const uint64_t idle = m_clock.NowMs() - lastByte;
+        if (idle > idleMs || m_hungUp) {
             m_received.clear();
             return {};
         }
-        const auto turn = static_cast<uint32_t>(std::min<uint64_t>(kTurnMs, idleMs - idle + 1));
-        switch (m_device.WaitReadable(turn)) {
-        case SerialDevice::Wait::Readable:
-            switch (m_device.Read(m_received)) {
-            case SerialDevice::ReadResult::Data:
-                lastByte = clock.NowMs();
-                break;
-            case SerialDevice::ReadResult::Nothing:
-                break;
-            case SerialDevice::ReadResult::HangUp:
-                m_hungUp = true;
-                break;
-            }
-            break;
-        case SerialDevice::Wait::HangUp:
-            m_hungUp = true;
-            break;
-        case SerialDevice::Wait::Timeout:
-            break;
+        m_clock.Wait(&m_device, static_cast<uint32_t>(idleMs - idle + 1));
+        const std::size_t before = m_received.size();
+        ReadAvailable(m_received);
+        if (m_received.size() != before) {
+            lastByte = m_clock.NowMs();
         }
-        if (m_hungUp && m_received.find(kCarriageReturn, scanned) == std::string::npos) {
-            m_received.clear();
-            return {};
-        }
-        PumpMessages();
     }
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "terminal/Clock.h"
 #include "terminal/SerialDevice.h"
+#include "terminal/SteadyClock.h"
 
 #include <atomic>
 #include <cstdint>
@@ -9,17 +11,21 @@
 #include <string_view>
 
 // The terminal's serial port: line-speed negotiation with the terminal's support, lines
-// ended by a carriage return, and the per-line checksum acknowledgement. Every wait polls
-// the device in short turns and pumps messages on each one; the console stops a running
-// exchange only through the two abort flags, which every wait tests.
+// ended by a carriage return, and the per-line checksum acknowledgement. Every wait passes
+// on the port's clock, which handles the user interface's events meanwhile; the console
+// stops a running exchange only through the two abort flags, which every wait tests.
 class CSerialPort {
 public:
     // A line longer than this is not a line of the protocol: it is dropped.
     static constexpr std::size_t kMaxLineLength = 65536;
 
     // Talks through the caller's device, which must outlive the port; with none, through a
-    // device of its own.
-    explicit CSerialPort(SerialDevice* device = nullptr);
+    // device of its own. Every wait passes on the clock.
+    explicit CSerialPort(SerialDevice* device = nullptr, Clock& clock = SteadyClock::Instance());
+    explicit CSerialPort(Clock& clock)
+        : CSerialPort(nullptr, clock)
+    {
+    }
     CSerialPort(const CSerialPort&) = delete;
     CSerialPort& operator=(const CSerialPort&) = delete;
 
@@ -66,6 +72,10 @@ private:
     bool Apply();
     void SendByte(char byte);
 
+    // Reads what the device holds; false once the line is hung up.
+    bool ReadAvailable(std::string& out);
+
+    Clock& m_clock;
     std::unique_ptr<SerialDevice> m_ownDevice;
     SerialDevice& m_device;
     LineSettings m_settings;

@@ -1,10 +1,17 @@
 #include "terminal/PumpMessages.h"
 
+#include "terminal/SerialDevice.h"
+
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <utility>
 
 namespace
 {
+
+// A wait blocks on the device for at most this long, then pumps messages.
+constexpr uint32_t kTurnMs = 2;
 
 std::function<void()>& Hook()
 {
@@ -26,11 +33,21 @@ void PumpMessages()
     }
 }
 
+void WaitForDeviceOrEvents(SerialDevice* device, uint32_t ms)
+{
+    const uint32_t turn = std::min(ms, kTurnMs);
+    if (device != nullptr) {
+        device->WaitReadable(turn);
+    } else {
+        std::this_thread::sleep_for(std::chrono::milliseconds(turn));
+    }
+    PumpMessages();
+}
+
 bool PumpingWait(Clock& clock, uint32_t ms, const std::function<bool()>& stop)
 {
     const uint64_t start = clock.NowMs();
     for (;;) {
-        PumpMessages();
         if (stop()) {
             return false;
         }
@@ -38,6 +55,6 @@ bool PumpingWait(Clock& clock, uint32_t ms, const std::function<bool()>& stop)
         if (elapsed >= ms) {
             return true;
         }
-        clock.Sleep(static_cast<uint32_t>(std::min<uint64_t>(5, ms - elapsed)));
+        clock.Wait(nullptr, static_cast<uint32_t>(ms - elapsed));
     }
 }

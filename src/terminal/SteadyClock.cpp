@@ -1,5 +1,7 @@
 #include "terminal/SteadyClock.h"
 
+#include "terminal/PumpMessages.h"
+
 #include <chrono>
 #include <thread>
 
@@ -18,4 +20,9 @@ uint64_t SteadyClock::NowMs()
 void SteadyClock::Sleep(uint32_t ms)
 {
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+void SteadyClock::Wait(SerialDevice* device, uint32_t ms)
+{
+    WaitForDeviceOrEvents(device, ms);
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "terminal/Clock.h"
 #include "web/Endpoints.h"
 
 #include <functional>
@@ -16,9 +15,6 @@ struct ConsoleSession
     std::string password;
     bool testMode = false;
     Endpoints endpoints;
-    // Times the terminal's one-minute windows; null for the real clock (a test passes a
-    // faster one rather than wait minutes).
-    Clock* terminalClock = nullptr;
 };
 
 // Creates the console owned by `owner`, runs it modally and destroys it; returns its

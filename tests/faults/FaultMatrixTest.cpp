@@ -4,7 +4,7 @@
 #include "ConsoleFlows.h"
 #include "FlowMessages.h"
 #include "terminal/CSerialPort.h"
-#include "terminal/SteadyClock.h"
+#include "SimClock.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -53,19 +53,13 @@ bool ProbedTwice(const TerminalSim& terminal)
     return terminal.ProbeSpeeds().size() > 5;
 }
 
-// Runs the terminal's one-minute windows sixty times faster, so that a row can wait one out.
-class MinuteInASecond final : public Clock
-{
-public:
-    uint64_t NowMs() override { return SteadyClock::Instance().NowMs() * 60; }
-    void Sleep(uint32_t ms) override { std::this_thread::sleep_for(std::chrono::milliseconds(ms / 60)); }
-};
-
 struct FaultCase
 {
     std::string name;
     Flow flow = Flow::Evenement;
-    bool minuteRunsOut = false;  // the terminal's windows on a fast clock, no operator help
+    // The port's waits and the terminal's windows on real time rather than virtual; rows
+    // where the operator acts always are, since the operator acts in real time.
+    bool realTime = false;
     std::function<void()> service{};  // faults set on the service before the run
     bool serviceDown = false;
     TerminalSimOptions terminal{};
@@ -195,8 +189,10 @@ TEST_P(FaultMatrix, operatorSeesTheOutcomeAndNothingIsLost)
         second.checks = SecondChecks;
         m_second = LinkTerminal(second, "COM8");
     }
-    MinuteInASecond fastClock;
-    DlMenu& console = OpenConsole(test.minuteRunsOut ? &fastClock : nullptr);
+    SimClock clock;
+    clock.Watch(*m_terminal);
+    const bool realTime = test.realTime || test.interrupt.act != Interrupt::Act::None;
+    DlMenu& console = OpenConsole(realTime ? nullptr : &clock);
     if (test.serviceDown) {
         Service().Suspend();
     }
@@ -270,7 +266,7 @@ std::vector<FaultCase> ServiceRows()
                     .boxes = {ConnexionError}, .lamps = Off});
     rows.push_back({.name = "serviceDownDrainKeepsTheChecks", .flow = Flow::Vidange, .serviceDown = true,
                     .terminal = WithChecks(), .boxes = {UpdateFailed}, .lamps = Greeted});
-    rows.push_back({.name = "serviceSlowStillSucceeds",
+    rows.push_back({.name = "serviceSlowStillSucceeds", .realTime = true,
                     .service = [] { Service().Sim().AddFault({.delay = std::chrono::milliseconds(700)}); },
                     .terminal = WithChecks(2), .boxes = {Success}, .lamps = AllGreen, .requests = UntilBase});
     rows.push_back({.name = "ticketBaseCutMidBodyByLength",
@@ -372,9 +368,9 @@ std::vector<FaultCase> TerminalRows()
     rows.push_back({.name = "silentAtVersionUntilClosed", .terminal = silentFrom(VerifOk),
                     .interrupt = closeWhileGreeting, .lamps = Off, .requests = UntilUpload});
     // Left alone, the opening and the greeting give up after their minute, silently.
-    rows.push_back({.name = "deafCradleForAMinute", .minuteRunsOut = true, .terminal = DeafCradle(), .lamps = Off,
+    rows.push_back({.name = "deafCradleForAMinute", .terminal = DeafCradle(), .lamps = Off,
                     .requests = UntilUpload});
-    rows.push_back({.name = "silentAtSynOkForAMinute", .minuteRunsOut = true, .terminal = silentFrom(SynOk),
+    rows.push_back({.name = "silentAtSynOkForAMinute", .terminal = silentFrom(SynOk),
                     .lamps = Off, .requests = UntilUpload});
     for (const auto& [name, line] : {std::pair{"silentAtUploadAnswer", UploadAnswer}, {"silentAtCount", CountLine},
                                      {"silentMidChecks", SecondCheck}}) {
@@ -383,8 +379,9 @@ std::vector<FaultCase> TerminalRows()
     }
     for (const auto& [name, line] : {std::pair{"silentAtFirstAck", CountAck}, {"silentMidDownload", RecordAck},
                                      {"silentAtFinOk", FinOkEcho}}) {
-        rows.push_back({.name = name, .terminal = silentFrom(line), .boxes = {UpdateFailed}, .lamps = Uploaded,
-                        .requests = UntilBase});
+        // One of them waits out the terminal's second of silence in real time.
+        rows.push_back({.name = name, .realTime = line == RecordAck, .terminal = silentFrom(line),
+                        .boxes = {UpdateFailed}, .lamps = Uploaded, .requests = UntilBase});
     }
     rows.push_back({.name = "drainSilentAtFinOk", .flow = Flow::Vidange,
                     .terminal = silentFrom(DrainFinOkEcho), .lamps = Uploaded, .requests = {"61 A1_C3"}});

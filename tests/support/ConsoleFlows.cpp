@@ -3,6 +3,7 @@
 #include "ModalHelper.h"
 #include "console/DlListClick.h"
 #include "ui/CTransparentBitmapButton.h"
+#include "terminal/SteadyClock.h"
 #include "ui/MessagePump.h"
 
 #include <QComboBox>
@@ -123,8 +124,9 @@ void ConsoleFlows::StartTerminal(TerminalSimOptions options)
 
 DlMenu& ConsoleFlows::OpenConsole(Clock* terminalClock)
 {
-    m_console = std::make_unique<DlMenu>(ConsoleSession{m_folder, TestService::Login, TestService::Password, false,
-                                                        Service().GetEndpoints(), terminalClock});
+    m_console = std::make_unique<DlMenu>(
+        ConsoleSession{m_folder, TestService::Login, TestService::Password, false, Service().GetEndpoints()}, nullptr,
+        terminalClock != nullptr ? *terminalClock : SteadyClock::Instance());
     m_console->show();
     EXPECT_EQ(Control<QComboBox>("ctl1064")->currentText(), QStringLiteral("COM7"));
     return *m_console;

@@ -38,9 +38,20 @@ TEST(Checksum, workedExamples)
     }
 }
 
-// A terminal that never answers on its own: the tests put the bytes on the line.
+// A terminal that never answers on its own: the tests put the bytes on the line. The port
+// runs on virtual time, as only the order of events counts.
 class SerialPortTest : public ::testing::Test {
 protected:
+    SerialPortTest()
+        : SerialPortTest(m_clock)
+    {
+    }
+    explicit SerialPortTest(Clock& clock)
+        : m_port(clock)
+    {
+        m_clock.Watch(m_line.Sim());
+    }
+
     static TerminalSimOptions Quiet()
     {
         TerminalSimOptions options;
@@ -49,7 +60,18 @@ protected:
     }
 
     SimulatedPort m_line {Quiet()};
+    SimClock m_clock;
     CSerialPort m_port;
+};
+
+// The same on real time, for what only a real wait shows: idle time-outs, bytes that
+// trickle in, a line that goes away.
+class SerialPortRealTimeTest : public SerialPortTest {
+protected:
+    SerialPortRealTimeTest()
+        : SerialPortTest(SteadyClock::Instance())
+    {
+    }
 };
 
 TEST_F(SerialPortTest, receiveLine_endsAtTheCarriageReturnOnly)
@@ -73,7 +95,7 @@ TEST_F(SerialPortTest, receiveLine_endsAtTheCarriageReturnOnly)
     }
 }
 
-TEST_F(SerialPortTest, receiveLine_withoutCarriageReturn_isNoLine)
+TEST_F(SerialPortRealTimeTest, receiveLine_withoutCarriageReturn_isNoLine)
 {
     ASSERT_TRUE(m_port.Open(m_line.Name()));
     m_line.Sim().Inject("<VERIFOK>");
@@ -85,7 +107,7 @@ TEST_F(SerialPortTest, receiveLine_withoutCarriageReturn_isNoLine)
     EXPECT_EQ(m_port.ReceiveLine(200), "<SYNOK>");
 }
 
-TEST_F(SerialPortTest, receiveLine_idleTimeoutCountsFromTheLastByte)
+TEST_F(SerialPortRealTimeTest, receiveLine_idleTimeoutCountsFromTheLastByte)
 {
     ASSERT_TRUE(m_port.Open(m_line.Name()));
     std::thread trickle([this] {
@@ -143,7 +165,7 @@ TEST_F(SerialPortTest, receiveAcked_answersEveryLineButErrAndEmpty)
     EXPECT_EQ(m_line.Sim().LinesHeard(), (std::vector<std::string> {"96;34"}));
 }
 
-TEST_F(SerialPortTest, hangUp_endsTheReceiveAtOnceAndLeavesThePortClosable)
+TEST_F(SerialPortRealTimeTest, hangUp_endsTheReceiveAtOnceAndLeavesThePortClosable)
 {
     ASSERT_TRUE(m_port.Open(m_line.Name()));
     m_line.Sim().Inject("<SYNOK>\r<VERIF");
@@ -173,7 +195,7 @@ TEST_F(SerialPortTest, abortFlag_emptiesTheReceive)
 TEST_F(SerialPortTest, secondOpenOfTheSamePort_failsAtOnce)
 {
     ASSERT_TRUE(m_port.Open(m_line.Name()));
-    CSerialPort second;
+    CSerialPort second(m_clock);
     const uint64_t start = Now();
     EXPECT_FALSE(second.Open(m_line.Name()));
     EXPECT_LT(Now() - start, 50u);
@@ -199,7 +221,10 @@ TEST(SpeedNegotiation, cradleAt9600_isFoundOnTheThirdProbeAndSwitchedTo115200)
     TerminalSimOptions options;
     options.cradleSpeed = 9600;
     SimulatedPort line(options);
-    CSerialPort port;
+    // Only the order of events counts: the settles and probe windows pass on virtual time.
+    SimClock clock;
+    clock.Watch(line.Sim());
+    CSerialPort port(clock);
     ASSERT_TRUE(port.Open(line.Name()));
     EXPECT_EQ(line.Sim().ProbeSpeeds(), (std::vector<uint32_t> {115200, 38400, 9600}));
     EXPECT_EQ(line.Sim().CradleSpeed(), 115200u);
@@ -214,12 +239,15 @@ TEST(SpeedNegotiation, noSpeedAnswers_closesThePort)
     TerminalSimOptions options;
     options.cradleSpeed = 4800;
     SimulatedPort line(options);
-    CSerialPort port;
+    // Only the order of events counts: the settles and probe windows pass on virtual time.
+    SimClock clock;
+    clock.Watch(line.Sim());
+    CSerialPort port(clock);
     EXPECT_FALSE(port.Open(line.Name()));
     EXPECT_FALSE(port.IsOpen());
     EXPECT_EQ(line.Sim().ProbeSpeeds(), (std::vector<uint32_t> {115200, 38400, 9600, 57600, 19200}));
     // Closed means free for the next one.
-    CSerialPort other;
+    CSerialPort other(clock);
     EXPECT_FALSE(other.Open(line.Name()));
     EXPECT_EQ(line.Sim().ProbeSpeeds().size(), 10u);
 }

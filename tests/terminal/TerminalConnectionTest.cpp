@@ -147,7 +147,7 @@ TEST(Handshake, silentTerminal_isGreetedOncePerSecond)
 {
     TerminalSimOptions options;
     options.silenceFrom = 1;
-    Session s(options);
+    Session s(options, PortTime::Real);
     ASSERT_TRUE(s.link.OpenTerminal());
     // The minute runs forty times faster than real time.
     const uint64_t start = Now();
@@ -181,7 +181,7 @@ TEST(Handshake, cancel_endsTheGreeting)
 {
     TerminalSimOptions options;
     options.silenceFrom = 1;
-    Session s(options);
+    Session s(options, PortTime::Real);
     ASSERT_TRUE(s.link.OpenTerminal());
     const uint64_t start = Now();
     ScopedPumpHook hook([&] {

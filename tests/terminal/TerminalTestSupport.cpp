@@ -1,6 +1,7 @@
 #include "TerminalTestSupport.h"
 
 #include "terminal/PumpMessages.h"
+#include "terminal/SteadyClock.h"
 
 #include <cstdlib>
 #include <stdexcept>
@@ -81,8 +82,9 @@ std::vector<std::string> Concat(std::initializer_list<std::vector<std::string>> 
     return out;
 }
 
-Session::Session(TerminalSimOptions options)
+Session::Session(TerminalSimOptions options, PortTime portTime)
     : line(std::move(options))
+    , port(portTime == PortTime::Virtual ? static_cast<Clock&>(clock) : SteadyClock::Instance())
     , remembered((line.Folder() / "defaut_Zorazo.dat").string())
     , exchange([this](const std::string& query) {
         queries.push_back(query);
@@ -92,6 +94,7 @@ Session::Session(TerminalSimOptions options)
           port, [this] { return selection; }, progress, [this](const std::string& query) { return exchange(query); },
           remembered, clock)
 {
+    clock.Watch(line.Sim());
 }
 
 bool Session::Connect()

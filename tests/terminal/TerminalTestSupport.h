@@ -1,5 +1,6 @@
 #pragma once
 
+#include "SimClock.h"
 #include "TerminalSim.h"
 #include "settings/CFileStringList.h"
 #include "terminal/CSerialPort.h"
@@ -7,7 +8,6 @@
 #include "terminal/ProgressSink.h"
 #include "terminal/TerminalLink.h"
 
-#include <atomic>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -25,18 +25,6 @@ public:
 
 private:
     std::filesystem::path m_path;
-};
-
-// Time that moves only when a wait sleeps on it or a test advances it, so that the
-// one-minute windows pass in an instant. The port's own short time-outs stay real.
-class ManualClock final : public Clock {
-public:
-    uint64_t NowMs() override { return m_now; }
-    void Sleep(uint32_t ms) override { m_now += ms; }
-    void Advance(uint32_t ms) { m_now += ms; }
-
-private:
-    std::atomic<uint64_t> m_now {1'000'000};
 };
 
 class RecordingProgress final : public ProgressSink {
@@ -89,17 +77,21 @@ std::vector<std::string> Checked(const std::vector<std::string>& lines);
 std::vector<std::string> Acked(const std::vector<std::string>& lines);
 std::vector<std::string> Concat(std::initializer_list<std::vector<std::string>> parts);
 
+// Which time the port's own waits pass on: the session's virtual clock, or real time for
+// the tests that prove the real waits. The terminal's windows are always virtual.
+enum class PortTime { Virtual, Real };
+
 // A terminal-sim on COM7 and everything the terminal operations borrow from the console.
 // The upload's exchange records its query and refuses, unless a test binds it elsewhere.
 struct Session {
-    explicit Session(TerminalSimOptions options);
+    explicit Session(TerminalSimOptions options, PortTime portTime = PortTime::Virtual);
     // OpenTerminal then Handshake; the transcript is marked after them.
     bool Connect();
     std::vector<std::string> Transcript() const { return TranscriptFrom(line.Sim(), mark); }
     TerminalSim& Sim() { return line.Sim(); }
 
     SimulatedPort line;
-    ManualClock clock;
+    SimClock clock;
     RecordingProgress progress;
     CSerialPort port;
     CFileStringList remembered;

@@ -90,7 +90,8 @@ bool TerminalSim::Start(std::string& error)
     fcntl(m_slave, F_SETFD, FD_CLOEXEC);
     fcntl(m_master, F_SETFL, fcntl(m_master, F_GETFL) | O_NONBLOCK);
     m_wake = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-    if (m_wake < 0) {
+    m_nudge = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (m_wake < 0 || m_nudge < 0) {
         error = std::string("eventfd: ") + std::strerror(errno);
         Stop();
         return false;
@@ -112,6 +113,7 @@ void TerminalSim::Stop()
     }
     CloseFd(m_wake);
     std::lock_guard lock(m_mutex);
+    CloseFd(m_nudge);
     CloseFd(m_master);
     CloseFd(m_slave);
 }
@@ -130,6 +132,16 @@ bool TerminalSim::LinkAs(const std::string& folder, const std::string& name, std
 
 void TerminalSim::Run()
 {
+    Serve();
+    {
+        std::lock_guard lock(m_mutex);
+        m_finished = true;
+    }
+    m_changed.notify_all();
+}
+
+void TerminalSim::Serve()
+{
     if (m_options.lineRate != 0) {
         // The default slack of 50 us per sleep would show in the paced line's timing.
         prctl(PR_SET_TIMERSLACK, 1UL);
@@ -140,9 +152,18 @@ void TerminalSim::Run()
     // delay is not charged to the port.
     const int pollTurn = m_options.lineRate != 0 ? 1 : -1;
     char buffer[4096];
+    uint64_t answered = 0;
     for (;;) {
-        pollfd fds[2] = {{m_master, POLLIN, 0}, {m_wake, POLLIN, 0}};
-        if (::poll(fds, 2, pollTurn) < 0) {
+        uint64_t asked = 0;
+        {
+            std::lock_guard lock(m_mutex);
+            asked = m_quietAsked;
+        }
+        // A WaitQuiet waiting: look at the line without blocking. The read below then
+        // fetches whatever the kernel still holds, so an empty read is the proof.
+        const bool owed = asked != answered;
+        pollfd fds[3] = {{m_master, POLLIN, 0}, {m_wake, POLLIN, 0}, {m_nudge, POLLIN, 0}};
+        if (::poll(fds, 3, owed ? 0 : pollTurn) < 0) {
             if (errno == EINTR) {
                 continue;
             }
@@ -151,8 +172,16 @@ void TerminalSim::Run()
         if (fds[1].revents != 0 || fds[0].revents & (POLLERR | POLLNVAL)) {
             return;
         }
+        if (fds[2].revents != 0) {
+            uint64_t count = 0;
+            [[maybe_unused]] const auto read = ::read(m_nudge, &count, sizeof count);
+        }
         const ssize_t count = ::read(m_master, buffer, sizeof buffer);
         if (count < 0 && errno == EAGAIN) {
+            if (owed) {
+                MarkQuiet(asked);
+                answered = asked;
+            }
             continue;
         }
         if (count <= 0) {
@@ -164,6 +193,27 @@ void TerminalSim::Run()
             return;
         }
     }
+}
+
+void TerminalSim::MarkQuiet(uint64_t asked)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_quietAnswered = asked;
+    }
+    m_changed.notify_all();
+}
+
+bool TerminalSim::WaitQuiet(std::chrono::milliseconds timeout)
+{
+    std::unique_lock lock(m_mutex);
+    if (m_nudge < 0 || m_finished) {
+        return true;
+    }
+    const uint64_t ticket = ++m_quietAsked;
+    const uint64_t one = 1;
+    [[maybe_unused]] const auto written = ::write(m_nudge, &one, sizeof one);
+    return m_changed.wait_for(lock, timeout, [&] { return m_quietAnswered >= ticket || m_finished; });
 }
 
 std::chrono::nanoseconds TerminalSim::ByteTime(std::size_t count) const

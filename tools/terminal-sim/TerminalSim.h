@@ -58,11 +58,17 @@ public:
     void Inject(const std::string& bytes);
     // Waits until the terminal has heard the line at least `times` times.
     bool WaitHeard(const std::string& line, int times, std::chrono::milliseconds timeout) const;
+    // Waits until the simulator has taken in every byte written to the line before the call
+    // and sent every answer it owes for them (or has stopped). False on time-out.
+    bool WaitQuiet(std::chrono::milliseconds timeout);
 
 private:
     using TimePoint = std::chrono::steady_clock::time_point;
 
     void Run();
+    void Serve();
+    // Called with nothing left to read: answers the WaitQuiet calls made up to `asked`.
+    void MarkQuiet(uint64_t asked);
     void OnBytes(const char* bytes, std::size_t count, uint32_t lineSpeed);
     void OnLine(const std::string& line);
     void SendLine(std::string text);
@@ -75,6 +81,8 @@ private:
     int m_master = -1;
     int m_slave = -1;
     int m_wake = -1;
+    // Wakes the thread to answer a WaitQuiet.
+    int m_nudge = -1;
     std::string m_slavePath;
     std::string m_link;
     std::thread m_thread;
@@ -96,4 +104,7 @@ private:
     uint64_t m_bytesHeard = 0;
     uint64_t m_bytesSent = 0;
     bool m_hungUp = false;
+    uint64_t m_quietAsked = 0;
+    uint64_t m_quietAnswered = 0;
+    bool m_finished = false;
 };
