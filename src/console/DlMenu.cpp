@@ -131,10 +131,12 @@ std::string DlMenu::RunWebExchange(int32_t operation, const std::string& id)
 
 std::string DlMenu::UploadBatch(const std::string& extraQuery)
 {
-    // The upload's batches go out from the UI thread, between two lines of the terminal's
-    // dialogue, with no busy dialog.
-    return WebExchange(m_session.endpoints, m_session.testMode, OpUploadChecks, m_session.login,
-                       m_session.password, std::string(), extraQuery);
+    // The upload's batches go out between two lines of the terminal's dialogue, with no busy
+    // dialog; the console keeps painting meanwhile and the operator's input waits.
+    return RunKeepingWindowsLive([&] {
+        return WebExchange(m_session.endpoints, m_session.testMode, OpUploadChecks, m_session.login,
+                           m_session.password, std::string(), extraQuery);
+    });
 }
 
 // The login dialog is blocked behind this modal console: focus handed to it would leave the

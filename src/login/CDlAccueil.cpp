@@ -4,6 +4,7 @@
 #include "settings/DebugOutput.h"
 #include "ui/CTransparentBitmapButton.h"
 #include "ui/MessageBox.h"
+#include "ui/RunWebExchange.h"
 #include "ui/Win1252.h"
 #include "web/WebExchange.h"
 #include "ui_dialog102.h"
@@ -120,8 +121,10 @@ void CDlAccueil::OnValider()
     if (!IsConnected()) {
         return;
     }
-    const std::string result =
-        WebExchange(m_context.endpoints, m_testMode, OpCheckLogin, login, password, {}, {});
+    // The window keeps painting while the service answers; the operator's input waits.
+    const std::string result = RunKeepingWindowsLive([&] {
+        return WebExchange(m_context.endpoints, m_testMode, OpCheckLogin, login, password, {}, {});
+    });
     if (result == Token::BadLog) {
         ShowMessage(this, QStringLiteral("Identifiant et / ou mot de passe erroné(s)"),
                     CaptionCannotGoOn, MessageIcon::Stop);

@@ -4,37 +4,95 @@
 #include "ui/UiThreadQueue.h"
 #include "web/WebExchange.h"
 
+#include <QCoreApplication>
+#include <QEvent>
+#include <QEventLoop>
+
 #include <exception>
 #include <system_error>
 #include <thread>
 
-std::string RunBusy(QWidget* owner, std::function<std::string()> work)
+namespace {
+
+std::string Guarded(const std::function<std::string()>& work)
 {
-    DlAnimAttente busy(owner);
+    try {
+        return work();
+    } catch (const std::exception&) {
+        return Token::ErrorWeb;
+    }
+}
+
+// Runs work on a worker thread; `wait` runs here until the worker has posted `done` to
+// this thread. With no thread to be had the work is done here, and nothing waits.
+std::string RunOnWorker(const std::function<std::string()>& work, const std::function<void()>& wait,
+                        const std::function<void()>& done)
+{
     UiThreadQueue toUi;
     std::string result;
-    const auto guardedWork = [&work]() -> std::string {
-        try {
-            return work();
-        } catch (const std::exception&) {
-            return Token::ErrorWeb;
-        }
-    };
-
     std::thread worker;
     try {
         worker = std::thread([&] {
-            result = guardedWork();
-            toUi.Post([&busy] { busy.OnExchangeDone(); });
+            result = Guarded(work);
+            toUi.Post(done);
         });
     } catch (const std::system_error&) {
-        // No thread to be had: do the work here rather than show a dialog nobody will end.
-        return guardedWork();
+        return Guarded(work);
     }
-    busy.exec();
-    // The worker's last act was the post that ended the dialog, so this returns at once.
+    wait();
+    // The worker's last act was the post that ended the wait, so this returns at once.
     worker.join();
     return result;
+}
+
+// Eats the operator's input to every window while it is installed.
+class InputRefusal : public QObject
+{
+public:
+    InputRefusal() { QCoreApplication::instance()->installEventFilter(this); }
+    ~InputRefusal() override { QCoreApplication::instance()->removeEventFilter(this); }
+    InputRefusal(const InputRefusal&) = delete;
+    InputRefusal& operator=(const InputRefusal&) = delete;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::Shortcut:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+        case QEvent::ContextMenu:
+            return true;
+        case QEvent::Close:
+            event->ignore();
+            return true;
+        default:
+            return false;
+        }
+    }
+};
+
+}  // namespace
+
+std::string RunBusy(QWidget* owner, std::function<std::string()> work)
+{
+    DlAnimAttente busy(owner);
+    return RunOnWorker(work, [&busy] { busy.exec(); }, [&busy] { busy.OnExchangeDone(); });
+}
+
+std::string RunKeepingWindowsLive(std::function<std::string()> work)
+{
+    QEventLoop loop;
+    const InputRefusal refusal;
+    return RunOnWorker(work, [&loop] { loop.exec(); }, [&loop] { loop.quit(); });
 }
 
 std::string RunWebExchange(QWidget* owner, const Endpoints& endpoints, bool testMode,

@@ -13,6 +13,13 @@ class QWidget;
 // the operator cannot end the wait. `work` must not touch any widget.
 std::string RunBusy(QWidget* owner, std::function<std::string()> work);
 
+// Runs `work` on a worker thread while the calling (UI) thread goes on handling its events
+// with no dialog of its own: windows repaint and timers run, but the operator's input
+// (keys, clicks, the wheel, closing a window) is refused until the work is done, as
+// behind the busy dialog. For the exchanges that run in the middle of a handler or of the
+// terminal's dialogue. `work` must not touch any widget.
+std::string RunKeepingWindowsLive(std::function<std::string()> work);
+
 // One WebExchange behind the busy dialog: the result token or the body, byte for byte.
 std::string RunWebExchange(QWidget* owner, const Endpoints& endpoints, bool testMode,
                            int32_t operation, const std::string& login,

@@ -5,15 +5,18 @@
 #include "ConsoleFlows.h"
 #include "FlowMessages.h"
 #include "ModalHelper.h"
+#include "PaintCounter.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -74,6 +77,48 @@ TEST_P(VersionedFlows, drainUploadsChecksThenEmptiesTheTerminalSilently)
     EXPECT_EQ(base->lines, drained);
     EXPECT_TRUE(m_boxes.Messages().empty()) << Describe(m_boxes.Messages());
     EXPECT_EQ(Lamps(), (std::array<bool, 3>{true, true, true}));
+    ExpectFlowEnded();
+}
+
+// The upload's batches go out from the UI thread, in the middle of the terminal's dialogue:
+// while the service takes its time the console keeps painting and its timers run, and the
+// operator's close waits refused, as behind the busy dialog; the drain then ends normally.
+TEST_F(ConsoleFlows, slowUploadBatchKeepsTheConsolePaintingAndRefusesItsClose_Mended)
+{
+    Service().Sim().AddFault({.operation = 61, .delay = std::chrono::milliseconds(1500)});
+    StartTerminal(Terminal(1, true));
+    DlMenu& console = OpenConsole();
+    PaintCounter paints;
+    console.installEventFilter(&paints);
+    int ticksDuringTheBatch = 0;
+    int paintsBeforeTheBatch = -1;
+    QTimer watch;
+    watch.setInterval(50);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        const auto requests = Requests();
+        const bool batchPending = std::find(requests.begin(), requests.end(), "61 A1_C3") != requests.end()
+                                  && Service().Sim().UploadedIds().empty();
+        if (!batchPending) {
+            return;
+        }
+        if (ticksDuringTheBatch++ == 0) {
+            paintsBeforeTheBatch = paints.count;
+            console.update();
+            QTest::keyClick(&console, Qt::Key_Escape);
+            console.close();
+        }
+    });
+    watch.start();
+    Run(Flow::Vidange);
+    watch.stop();
+    const int paintsAfterTheBatch = paints.count;
+    console.removeEventFilter(&paints);
+
+    EXPECT_GT(ticksDuringTheBatch, 5);
+    EXPECT_GT(paintsAfterTheBatch, paintsBeforeTheBatch);
+    EXPECT_EQ(Service().Sim().UploadedIds(), (std::vector<std::string>{"A1", "C3"}));
+    EXPECT_EQ(Lamps(), (std::array<bool, 3>{true, true, true}));
+    EXPECT_TRUE(console.isVisible());
     ExpectFlowEnded();
 }
 

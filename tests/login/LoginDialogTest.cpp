@@ -3,12 +3,14 @@
 
 #include "MessageBoxRecorder.h"
 #include "ModalHelper.h"
+#include "PaintCounter.h"
 #include "TestService.h"
 
 #include <QCheckBox>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -199,6 +201,39 @@ TEST_P(LoginAnswers, eachRefusalShowsItsBoxAndLeavesTheDialogAsItWas)
     EXPECT_TRUE(Valider()->isEnabled());
     EXPECT_FALSE(m_session.has_value());
     EXPECT_FALSE(SettingsWritten());
+}
+
+// The login check runs on the UI thread: the window keeps painting while the service takes
+// its time, and the operator's clicks, keys and close wait refused, as behind the busy
+// dialog.
+TEST_F(LoginDialog, slowLoginCheckKeepsTheWindowPaintingAndRefusesInput_Mended)
+{
+    OpenReady("wrong");
+    Service().Sim().AddFault({.operation = 21, .delay = 1500ms});
+    MessageBoxRecorder boxes;
+    PaintCounter paints;
+    m_dialog->installEventFilter(&paints);
+    bool firedDuringTheCheck = false;
+    int paintsDuringTheCheck = 0;
+    QTimer::singleShot(300, [&] {
+        m_dialog->update();
+        QTimer::singleShot(200, [&] {
+            firedDuringTheCheck = boxes.Messages().empty();
+            paintsDuringTheCheck = paints.count;
+            QTest::mouseClick(Valider(), Qt::LeftButton);
+            QTest::keyClick(PasswordEdit(), Qt::Key_Escape);
+            m_dialog->close();
+        });
+    });
+    QTest::mouseClick(Valider(), Qt::LeftButton);
+    m_dialog->removeEventFilter(&paints);
+
+    EXPECT_TRUE(firedDuringTheCheck);
+    EXPECT_GT(paintsDuringTheCheck, 0);
+    EXPECT_EQ(LoginCheckCount(), 1);
+    ASSERT_EQ(boxes.Messages().size(), 1u);
+    EXPECT_EQ(boxes.Messages()[0].text, QStringLiteral("Identifiant et / ou mot de passe erroné(s)"));
+    EXPECT_TRUE(m_dialog->isVisible());
 }
 
 const QString CannotGoOn = QStringLiteral("Impossible de continuer");
