@@ -3,9 +3,6 @@
 # CMakeLists.txt in place of the Linux build.
 add_compile_definitions(WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0A00)
 
-add_library(dadudez_core STATIC)
-target_include_directories(dadudez_core PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/src)
-target_link_libraries(dadudez_core PUBLIC Threads::Threads)
 foreach(folder settings)
   add_subdirectory(src/${folder})
 endforeach()

@@ -34,7 +34,7 @@ public:
     Bench(const TerminalSimOptions& options, bool greet)
         : m_sim(options)
         , m_link(
-              m_port, [] { return std::string("COM7"); }, m_progress, [](const std::string&) { return std::string(); },
+              m_port, [] { return std::string("COM7"); }, m_progress, [](const std::vector<std::string>&) { return false; },
               m_remembered)
     {
         std::string folder = (std::filesystem::temp_directory_path() / "dadudez-bench-XXXXXX").string();

@@ -3,6 +3,7 @@
 #include "console/Browser.h"
 #include "console/PortList.h"
 #include "console/TicketListUrl.h"
+#include "flows/UploadBatch.h"
 #include "ui/CTransparentBitmapButton.h"
 #include "ui/RunWebExchange.h"
 #include "ui/Win1252.h"
@@ -30,7 +31,8 @@ DlMenu::DlMenu(ConsoleSession session, QWidget* parent, Clock& terminalClock)
     , m_progress(m_ui->ctl1065)
     , m_link(
           m_port, [this] { return SelectedPort(); }, m_progress,
-          [this](const std::string& extraQuery) { return UploadBatch(extraQuery); }, m_defaultList, terminalClock)
+          [this](const std::vector<std::string>& identifiers) { return UploadBatch(identifiers); }, m_defaultList,
+          terminalClock)
 {
     m_statusBlink.setInterval(StatusBlinkPeriodMs);
     connect(&m_statusBlink, &QTimer::timeout, this, &DlMenu::OnTimer);
@@ -129,14 +131,15 @@ std::string DlMenu::RunWebExchange(int32_t operation, const std::string& id)
                             m_session.password, id, std::string());
 }
 
-std::string DlMenu::UploadBatch(const std::string& extraQuery)
+bool DlMenu::UploadBatch(const std::vector<std::string>& identifiers)
 {
     // The upload's batches go out between two lines of the terminal's dialogue, with no busy
     // dialog; the console keeps painting meanwhile and the operator's input waits.
     return RunKeepingWindowsLive([&] {
-        return WebExchange(m_session.endpoints, m_session.testMode, OpUploadChecks, m_session.login,
-                           m_session.password, std::string(), extraQuery);
-    });
+               return WebExchange(m_session.endpoints, m_session.testMode, OpUploadChecks, m_session.login,
+                                  m_session.password, std::string(), UploadQuery(identifiers));
+           })
+           == Token::ProcessOk;
 }
 
 // The login dialog is blocked behind this modal console: focus handed to it would leave the

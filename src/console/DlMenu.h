@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace Ui {
 class Dialog141;
@@ -76,7 +77,7 @@ private:
     void HideProgress();
 
     std::string RunWebExchange(int32_t operation, const std::string& id);
-    std::string UploadBatch(const std::string& extraQuery);
+    bool UploadBatch(const std::vector<std::string>& identifiers);
     std::string SelectedPort() const;
 
     ConsoleSession m_session;

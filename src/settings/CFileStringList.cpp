@@ -1,10 +1,11 @@
 #include "settings/CFileStringList.h"
 
+#include "settings/DateTimeOrder.h"
 #include "settings/FileBytes.h"
 #include "settings/LineScrambler.h"
 #include "settings/SettingsChecksum.h"
-#include "web/WebLimits.h"
 
+#include <algorithm>
 #include <string_view>
 #include <utility>
 
@@ -47,7 +48,7 @@ int32_t CFileStringList::Load(const std::string& path, bool scramble, bool check
     std::string bytes;
     // Real settings files are under a kilobyte; a huge one is damaged, and reading it would
     // cost the start-up its time and memory.
-    switch (ReadFileBytes(path, bytes, WebLimits::kMaxSettingsFileBytes)) {
+    switch (ReadFileBytes(path, bytes, CFileStringList::MaxFileBytes)) {
     case FileRead::Failed:
         return -1;
     case FileRead::TooLarge:
@@ -102,7 +103,7 @@ int CFileStringList::SaveAs(const std::string& path, bool scramble, bool checksu
         bytes += "\r\n";
     }
     // A file the next start would refuse to load is not written.
-    if (bytes.size() > WebLimits::kMaxSettingsFileBytes) {
+    if (bytes.size() > CFileStringList::MaxFileBytes) {
         return 0;
     }
     return ReplaceFileBytes(path, bytes, fileMode) ? 1 : 0;
@@ -137,5 +138,16 @@ void CFileStringList::Set(std::size_t index, std::string text)
 {
     if (index < m_lines.size()) {
         m_lines[index] = std::move(text);
+    }
+}
+
+void CFileStringList::SortEntries()
+{
+    if (m_sortMode == SortByText) {
+        // char_traits<char> compares as unsigned char: accented Windows-1252 letters come
+        // after all ASCII, and a prefix comes before the longer text.
+        std::stable_sort(m_lines.begin(), m_lines.end());
+    } else if (m_sortMode == SortByDateTime) {
+        StableSortByDateTime(m_lines);
     }
 }

@@ -17,6 +17,9 @@ public:
     static constexpr unsigned DefaultFileMode = 0644;
     static constexpr unsigned OwnerOnlyFileMode = 0600;
 
+    // Largest file loaded or written; real ones are under 1 KiB.
+    static constexpr std::size_t MaxFileBytes = 1024u * 1024u;
+
     explicit CFileStringList(std::string path = {});
 
     // 0 loaded, -1 the file did not open, -2 the checksum line did not match. Lines end in
@@ -44,8 +47,8 @@ public:
     int32_t SortMode() const { return m_sortMode; }
     void SetSortMode(int32_t mode) { m_sortMode = mode; }
 
-    // Stable ascending order by the sort-mode word; any other mode keeps the order. It sits
-    // with the response lists (web/ResponseLists.cpp), which define the date-and-time order.
+    // Stable ascending order by the sort-mode word (settings/DateTimeOrder.h gives the
+    // date-and-time order); any other mode keeps the order.
     void SortEntries();
 
 private:

@@ -4,8 +4,6 @@
 #include "terminal/AccentFolding.h"
 #include "terminal/CStopwatch.h"
 #include "terminal/PumpMessages.h"
-#include "web/UrlEncoding.h"
-#include "web/WebExchange.h"
 
 #include <algorithm>
 #include <limits>
@@ -68,7 +66,7 @@ std::string HeaderOf(const std::string& entry)
 } // namespace
 
 TerminalLink::TerminalLink(CSerialPort& port, PortSelection selectedPort, ProgressSink& progress,
-                           UploadExchange upload, CFileStringList& rememberedPort, Clock& clock)
+                           UploadBatch upload, CFileStringList& rememberedPort, Clock& clock)
     : m_port(port)
     , m_selectedPort(std::move(selectedPort))
     , m_progress(progress)
@@ -176,11 +174,6 @@ void TerminalLink::CloseTerminal()
     m_port.Close();
 }
 
-bool TerminalLink::SendBatch(const std::string& batch)
-{
-    return m_upload("id=" + PercentEncode(batch)) == Token::ProcessOk;
-}
-
 bool TerminalLink::UploadChecks(std::string versionTag)
 {
     const Version version = VersionOf(versionTag);
@@ -221,28 +214,24 @@ bool TerminalLink::UploadChecks(std::string versionTag)
     }
     m_progress.Begin(std::max(*count, 0));
 
-    std::string batch;
-    std::size_t inBatch = 0;
+    std::vector<std::string> batch;
+    batch.reserve(kBatchSize);
     for (int i = 1; i <= *count; ++i) {
         if (!receive(line, true)) {
             return false;
         }
         if (line.back() == '0') {
-            if (!batch.empty()) {
-                batch += '_';
-            }
-            batch.append(line, 0, line.size() >= 2 ? line.size() - 2 : 0);
-            if (++inBatch == kBatchSize) {
-                if (!SendBatch(batch)) {
+            batch.push_back(line.substr(0, line.size() >= 2 ? line.size() - 2 : 0));
+            if (batch.size() == kBatchSize) {
+                if (!m_upload(batch)) {
                     return fail();
                 }
-                inBatch = 0;
                 batch.clear();
             }
         }
         m_progress.SetPosition(i);
     }
-    if (inBatch != 0 && !SendBatch(batch)) {
+    if (!batch.empty() && !m_upload(batch)) {
         return fail();
     }
     m_port.SendLine("<UPLOADOK>");

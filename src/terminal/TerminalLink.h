@@ -13,20 +13,20 @@ class CFileStringList;
 
 // The dialogue with the ticket-reading terminal: connecting, greeting, uploading its
 // checks, downloading a ticket base and draining it. It borrows from the console the
-// port, the port list's selection, the progress bar, the upload's web exchange and the
-// remembered-port list. Everything runs on the caller's (user-interface) thread.
+// port, the port list's selection, the progress bar, the sending of uploaded identifiers
+// and the remembered-port list. Everything runs on the caller's (user-interface) thread.
 class TerminalLink {
 public:
     // The text of the port list's selected entry ("COM3"), or empty when none is selected.
     using PortSelection = std::function<std::string()>;
-    // Sends one batch of identifiers to the web service and returns its result; the
-    // argument is the query text "id=A_B_C".
-    using UploadExchange = std::function<std::string(const std::string& extraQuery)>;
+    // Hands on one batch of the identifiers of checked tickets, in the terminal's order;
+    // true when it was accepted.
+    using UploadBatch = std::function<bool(const std::vector<std::string>& identifiers)>;
 
     static constexpr const char* kVersion1 = "<VERIFOK>";
     static constexpr const char* kVersion2 = "<VERIFOK_2>";
 
-    TerminalLink(CSerialPort& port, PortSelection selectedPort, ProgressSink& progress, UploadExchange upload,
+    TerminalLink(CSerialPort& port, PortSelection selectedPort, ProgressSink& progress, UploadBatch upload,
                  CFileStringList& rememberedPort, Clock& clock = SteadyClock::Instance());
 
     // Opens the selected port, trying again for one minute; the selection is read anew at
@@ -48,7 +48,7 @@ public:
 
     // Collects the terminal's check lines and forwards the identifiers of those marked
     // "0" in batches of 50. True when the terminal had nothing to upload, or when every
-    // batch was accepted ("<PROCESS OK>") and "<UPLOADOK>" was sent; on any other outcome
+    // batch was accepted and "<UPLOADOK>" was sent; on any other outcome
     // the terminal is told "<ERR>" where it waits for an answer, and the result is false.
     bool UploadChecks(std::string versionTag);
     // Writes a ticket base to the terminal: version 1 takes the header line then the
@@ -66,7 +66,6 @@ private:
     static Version VersionOf(const std::string& tag);
 
     bool Greet(std::string& answer);
-    bool SendBatch(const std::string& batch);
     bool SendCheckedLines(const std::vector<std::string>& lines);
     bool Finish();
     bool PumpingPause(uint32_t ms);
@@ -74,7 +73,7 @@ private:
     CSerialPort& m_port;
     PortSelection m_selectedPort;
     ProgressSink& m_progress;
-    UploadExchange m_upload;
+    UploadBatch m_upload;
     CFileStringList& m_remembered;
     Clock& m_clock;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "settings/CFileStringList.h"
+#include "settings/DateTimeOrder.h"
 
 #include <string>
 
@@ -13,5 +14,3 @@ std::string EntryId(const std::string& entry);
 std::string EntryLabel(const std::string& entry);
 // "ddmmyyyyhhmm..." -> "dd/mm/yyyy   hh:mm"; missing pieces are shortened or empty.
 std::string FormatDateTime(const std::string& text);
-// -1, 0 or 1 by the date and time at the start of the two entries.
-int CompareDateTime(const std::string& a, const std::string& b);

@@ -18,7 +18,4 @@ inline constexpr long kWholeAnswerSeconds = 15 * 60;
 // An exchange gives up when no byte has come for this long.
 inline constexpr long kIdleSeconds = 60 * 60;
 
-// Largest settings file loaded; real ones are under 1 KiB.
-inline constexpr std::size_t kMaxSettingsFileBytes = 1024u * 1024u;
-
 }  // namespace WebLimits

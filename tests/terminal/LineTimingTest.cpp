@@ -28,7 +28,7 @@ struct RecordedSession {
         , remembered((line.Folder() / "defaut_Zorazo.dat").string())
         , link(
               port, [] { return std::string("COM7"); }, progress,
-              [](const std::string&) { return std::string("<PROCESS OK>"); }, remembered, SteadyClock::Instance())
+              [](const std::vector<std::string>&) { return true; }, remembered, SteadyClock::Instance())
     {
     }
 

@@ -86,13 +86,13 @@ Session::Session(TerminalSimOptions options, PortTime portTime)
     : line(std::move(options))
     , port(portTime == PortTime::Virtual ? static_cast<Clock&>(clock) : SteadyClock::Instance())
     , remembered((line.Folder() / "defaut_Zorazo.dat").string())
-    , exchange([this](const std::string& query) {
-        queries.push_back(query);
-        return std::string();
+    , upload([this](const std::vector<std::string>& identifiers) {
+        batches.push_back(identifiers);
+        return false;
     })
     , link(
-          port, [this] { return selection; }, progress, [this](const std::string& query) { return exchange(query); },
-          remembered, clock)
+          port, [this] { return selection; }, progress,
+          [this](const std::vector<std::string>& identifiers) { return upload(identifiers); }, remembered, clock)
 {
     clock.Watch(line.Sim());
 }

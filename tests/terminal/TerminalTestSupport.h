@@ -82,7 +82,7 @@ std::vector<std::string> Concat(std::initializer_list<std::vector<std::string>> 
 enum class PortTime { Virtual, Real };
 
 // A terminal-sim on COM7 and everything the terminal operations borrow from the console.
-// The upload's exchange records its query and refuses, unless a test binds it elsewhere.
+// The upload's batches are recorded and refused, unless a test binds them elsewhere.
 struct Session {
     explicit Session(TerminalSimOptions options, PortTime portTime = PortTime::Virtual);
     // OpenTerminal then Handshake; the transcript is marked after them.
@@ -96,8 +96,8 @@ struct Session {
     CSerialPort port;
     CFileStringList remembered;
     std::string selection = "COM7";
-    std::vector<std::string> queries;
-    std::function<std::string(const std::string&)> exchange;
+    std::vector<std::vector<std::string>> batches;
+    TerminalLink::UploadBatch upload;
     TerminalLink link;
     std::string tag;
     std::size_t mark = 0;

@@ -2,7 +2,7 @@
 
 #include "ServiceSim.h"
 #include "TestCertificates.h"
-#include "web/WebExchange.h"
+#include "flows/UploadBatch.h"
 
 #include <gtest/gtest.h>
 
@@ -37,8 +37,8 @@ public:
 
     void Serve(Session& session)
     {
-        session.exchange = [this](const std::string& query) {
-            return WebExchange(m_endpoints, false, OpUploadChecks, "marie", "secret", "", query);
+        session.upload = [this](const std::vector<std::string>& identifiers) {
+            return SendUploadBatch(m_endpoints, {"marie", "secret", false}, identifiers);
         };
     }
 
@@ -213,8 +213,8 @@ TEST(UploadChecks, unreachableService_refusesTheBatch)
     Session s(options);
     Endpoints nowhere;
     nowhere.production = "https://127.0.0.1:1";
-    s.exchange = [&](const std::string& query) {
-        return WebExchange(nowhere, false, OpUploadChecks, "marie", "secret", "", query);
+    s.upload = [&](const std::vector<std::string>& identifiers) {
+        return SendUploadBatch(nowhere, {"marie", "secret", false}, identifiers);
     };
     ASSERT_TRUE(s.Connect());
     EXPECT_FALSE(s.link.UploadChecks(s.tag));
@@ -269,7 +269,7 @@ TEST(UploadChecks, terminalFaults_failTheUpload)
         const auto mark = std::find(transcript.begin(), transcript.end(), "-> MARK");
         transcript.erase(mark == transcript.end() ? mark : mark + 1, transcript.end());
         EXPECT_EQ(transcript, expected) << c.name;
-        EXPECT_TRUE(s.queries.empty()) << c.name;
+        EXPECT_TRUE(s.batches.empty()) << c.name;
         s.link.CloseTerminal();
     }
 }
@@ -302,7 +302,7 @@ TEST(UploadChecks, countLineIsReadUpToItsFirstOtherCharacter_Mended)
         } else if (c.count && *c.count <= 0) {
             // Nothing announced, nothing to forward: the upload ends at once.
             EXPECT_TRUE(s.link.UploadChecks(s.tag)) << c.countLine;
-            EXPECT_TRUE(s.queries.empty()) << c.countLine;
+            EXPECT_TRUE(s.batches.empty()) << c.countLine;
             EXPECT_TRUE(s.Sim().WaitHeard("<UPLOADOK>", 1, 2s)) << c.countLine;
         } else if (c.count) {
             // More announced than sent: the wait for the thirteenth line fails the upload;
@@ -312,7 +312,7 @@ TEST(UploadChecks, countLineIsReadUpToItsFirstOtherCharacter_Mended)
         } else {
             EXPECT_FALSE(s.link.UploadChecks(s.tag)) << c.countLine;
             EXPECT_TRUE(s.Sim().WaitHeard("<ERR>", 1, 2s)) << c.countLine;
-            EXPECT_TRUE(s.queries.empty()) << c.countLine;
+            EXPECT_TRUE(s.batches.empty()) << c.countLine;
         }
         s.link.CloseTerminal();
     }

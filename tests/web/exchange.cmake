@@ -9,7 +9,7 @@ add_executable(web_exchange_tests
   WebTransportTest.cpp
   WebUrlsTest.cpp
 )
-target_link_libraries(web_exchange_tests PRIVATE dadudez_core service_sim OpenSSL::SSL GTest::gtest)
+target_link_libraries(web_exchange_tests PRIVATE dadudez_web service_sim OpenSSL::SSL GTest::gtest)
 set_target_properties(web_exchange_tests PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
 target_compile_definitions(web_exchange_tests PRIVATE
   PERMISSIVE_OPENSSL_CONF="${CMAKE_CURRENT_SOURCE_DIR}/permissive-openssl.cnf")

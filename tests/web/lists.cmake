@@ -1,3 +1,3 @@
 add_executable(response_lists_tests ${CMAKE_CURRENT_LIST_DIR}/ResponseListsTest.cpp)
-target_link_libraries(response_lists_tests PRIVATE dadudez_core GTest::gtest_main)
+target_link_libraries(response_lists_tests PRIVATE dadudez_web GTest::gtest_main)
 gtest_discover_tests(response_lists_tests DISCOVERY_TIMEOUT 60)
