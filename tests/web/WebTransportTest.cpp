@@ -35,6 +35,9 @@ TEST(WebTransport, onlyOutOfDateAndWrongNameCertificatesAreForgiven)
         {"wrong name", certs.wrongNameCert, certs.wrongNameKey, true, true},
         {"unknown CA", certs.untrustedCert, certs.untrustedKey, true, false},
         {"bad signature", certs.forgedCert, certs.forgedKey, true, false},
+        {"expired intermediate", certs.expiredIntermediateCert, certs.expiredIntermediateKey, true, false},
+        {"issuer that is no CA", certs.nonCaIssuerCert, certs.nonCaIssuerKey, true, false},
+        {"leaf for clients only", certs.clientOnlyCert, certs.clientOnlyKey, true, false},
         {"CA not in the system store", certs.leafCert, certs.leafKey, false, false},
     };
     for (const CertificateCase& c : cases) {

@@ -52,9 +52,9 @@ bool AddExtension(X509* cert, X509* issuer, int nid, const char* value)
 }
 
 // Builds a certificate for subjectKey named commonName. A null issuer makes it
-// self-signed; altNames empty makes it a CA.
+// self-signed; altNames empty makes it a CA; a leaf serves the given extended key usage.
 Cert MakeCert(const char* commonName, EVP_PKEY* subjectKey, X509* issuer, EVP_PKEY* signingKey,
-              const char* altNames, Validity validity)
+              const char* altNames, Validity validity, const char* usage = "serverAuth")
 {
     static std::atomic<long> serial{1};
     Cert cert(X509_new());
@@ -84,7 +84,7 @@ Cert MakeCert(const char* commonName, EVP_PKEY* subjectKey, X509* issuer, EVP_PK
         ok = ok && AddExtension(cert.get(), issuerCert, NID_basic_constraints, "CA:FALSE")
              && AddExtension(cert.get(), issuerCert, NID_key_usage,
                              "critical,digitalSignature,keyEncipherment")
-             && AddExtension(cert.get(), issuerCert, NID_ext_key_usage, "serverAuth")
+             && AddExtension(cert.get(), issuerCert, NID_ext_key_usage, usage)
              && AddExtension(cert.get(), issuerCert, NID_subject_alt_name, altNames);
     }
     if (!ok || X509_sign(cert.get(), signingKey, EVP_sha256()) == 0) {
@@ -97,6 +97,12 @@ bool WriteCert(const std::string& path, X509* cert)
 {
     std::unique_ptr<std::FILE, FileClose> file(std::fopen(path.c_str(), "wb"));
     return file && PEM_write_X509(file.get(), cert) == 1;
+}
+
+bool WriteChain(const std::string& path, X509* leaf, X509* issuer)
+{
+    std::unique_ptr<std::FILE, FileClose> file(std::fopen(path.c_str(), "wb"));
+    return file && PEM_write_X509(file.get(), leaf) == 1 && PEM_write_X509(file.get(), issuer) == 1;
 }
 
 bool WriteKey(const std::string& path, EVP_PKEY* key)
@@ -168,6 +174,40 @@ std::optional<TestCertificates> MakeTestCertificates(const std::string& folder)
         if (!cert || !WriteCert(*leaf.certPath, cert.get()) || !WriteKey(*leaf.keyPath, key.get())) {
             return std::nullopt;
         }
+    }
+
+    // Three whose fault is further up than the leaf's dates, or in what it may be used for.
+    Key leafKey = MakeKey();
+    Key intermediateKey = MakeKey();
+    Key belowLeafKey = MakeKey();
+    Key belowIntermediateKey = MakeKey();
+    Key clientKey = MakeKey();
+    if (!leafKey || !intermediateKey || !belowLeafKey || !belowIntermediateKey || !clientKey) {
+        return std::nullopt;
+    }
+    Cert issuingLeaf = MakeCert("localhost", leafKey.get(), ca.get(), caKey.get(), localNames, current);
+    Cert intermediate = MakeCert("Dadudez Expired Intermediate", intermediateKey.get(), ca.get(), caKey.get(), "",
+                                 {-30 * kDay, -kDay});
+    if (!issuingLeaf || !intermediate) {
+        return std::nullopt;
+    }
+    Cert belowLeaf = MakeCert("localhost", belowLeafKey.get(), issuingLeaf.get(), leafKey.get(), localNames, current);
+    Cert belowIntermediate = MakeCert("localhost", belowIntermediateKey.get(), intermediate.get(),
+                                      intermediateKey.get(), localNames, current);
+    Cert clientOnly = MakeCert("localhost", clientKey.get(), ca.get(), caKey.get(), localNames, current, "clientAuth");
+    result.expiredIntermediateCert = base + "expired-intermediate-cert.pem";
+    result.expiredIntermediateKey = base + "expired-intermediate-key.pem";
+    result.nonCaIssuerCert = base + "non-ca-issuer-cert.pem";
+    result.nonCaIssuerKey = base + "non-ca-issuer-key.pem";
+    result.clientOnlyCert = base + "client-only-cert.pem";
+    result.clientOnlyKey = base + "client-only-key.pem";
+    if (!belowLeaf || !belowIntermediate || !clientOnly
+        || !WriteChain(result.expiredIntermediateCert, belowIntermediate.get(), intermediate.get())
+        || !WriteKey(result.expiredIntermediateKey, belowIntermediateKey.get())
+        || !WriteChain(result.nonCaIssuerCert, belowLeaf.get(), issuingLeaf.get())
+        || !WriteKey(result.nonCaIssuerKey, belowLeafKey.get()) || !WriteCert(result.clientOnlyCert, clientOnly.get())
+        || !WriteKey(result.clientOnlyKey, clientKey.get())) {
+        return std::nullopt;
     }
     return result;
 }

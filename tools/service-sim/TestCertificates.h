@@ -19,6 +19,13 @@ struct TestCertificates {
     std::string untrustedKey;
     std::string forgedCert;        // names the CA as issuer but is signed by another key
     std::string forgedKey;
+    // Chains the server sends whole (the leaf, then its issuer):
+    std::string expiredIntermediateCert;  // issued by an intermediate CA that has expired
+    std::string expiredIntermediateKey;
+    std::string nonCaIssuerCert;          // issued by the (non-CA) leaf above
+    std::string nonCaIssuerKey;
+    std::string clientOnlyCert;    // issued by the CA for client authentication only
+    std::string clientOnlyKey;
 };
 
 // Writes the files into folder (created when missing) and returns their paths, or nothing
