@@ -214,25 +214,21 @@ void ServiceSim::Impl::Handle(Route route, const httplib::Request& request,
                     }
                     return false;
                 });
-        } else if (cut == SimCut::Close) {
-            // A provider that fails leaves the connection without close_notify.
-            response.set_content_provider(
-                answer.contentType, [body, half](size_t offset, httplib::DataSink& sink) {
-                    if (offset == 0) {
-                        sink.write(body->data(), half);
-                        return true;
-                    }
-                    return false;
-                });
         } else {
-            response.set_chunked_content_provider(
-                answer.contentType, [body, half](size_t offset, httplib::DataSink& sink) {
-                    if (offset == 0) {
-                        sink.write(body->data(), half);
-                        return true;
-                    }
-                    return false;
-                });
+            // Half the body, then a failure: the chunked body misses its last chunk, the
+            // unframed one its close_notify.
+            const auto halfThenFail = [body, half](size_t offset, httplib::DataSink& sink) {
+                if (offset == 0) {
+                    sink.write(body->data(), half);
+                    return true;
+                }
+                return false;
+            };
+            if (cut == SimCut::Close) {
+                response.set_content_provider(answer.contentType, halfThenFail);
+            } else {
+                response.set_chunked_content_provider(answer.contentType, halfThenFail);
+            }
         }
     }
     Log(request.target, answer.status, sendContentType ? answer.contentType : "-",
