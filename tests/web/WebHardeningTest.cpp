@@ -9,13 +9,16 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <malloc.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <thread>
 
@@ -201,6 +204,48 @@ TEST(WebHardening, protocolsOlderThanTls12AreRefused_Mended)
         EXPECT_EQ(Exchange(endpoints, OpCheckLogin), c.accepted ? Token::GoodLog : Token::ConnexionError) << c.name;
         EXPECT_EQ(ProbeConnection(endpoints, false), c.accepted) << c.name;
     }
+}
+
+int OpenDescriptors()
+{
+    int count = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        ++count;
+    }
+    return count;
+}
+
+// A hundred failed exchanges in a row, of every kind, leave no descriptor and no memory
+// behind: the shared certificate store among them.
+TEST(WebHardening, failedExchangesLeaveNothingBehind)
+{
+    const auto sim = StartSim(Certificates().untrustedCert, Certificates().untrustedKey);
+    std::atomic<size_t> sent{0};
+    RawTlsServer endless({.certFile = Certificates().leafCert,
+                          .keyFile = Certificates().leafKey,
+                          .closeNotify = false,
+                          .script = Stream(AnswerHead("text/plain"), 4 * kMiB, 16 * 1024, std::chrono::milliseconds(0),
+                                           sent)});
+    Endpoints refused = SimEndpoints(sim->Port(), Certificates().caCert);
+    refused.production = "https://127.0.0.1:1";
+    const Endpoints badCertificate = SimEndpoints(sim->Port(), Certificates().caCert);
+    Endpoints tooLong = RawEndpoints(endless);
+    tooLong.maxAnswerBytes = 64 * 1024;
+    const std::array<const Endpoints*, 3> failing = {&refused, &badCertificate, &tooLong};
+    const auto fail = [&](int rounds) {
+        for (int i = 0; i < rounds; ++i) {
+            for (const Endpoints* endpoints : failing) {
+                sent = 0;
+                EXPECT_EQ(Exchange(*endpoints, OpGetTicketBase), Token::ConnexionError);
+            }
+        }
+    };
+    fail(3);
+    const int descriptors = OpenDescriptors();
+    const size_t heap = mallinfo2().uordblks;
+    fail(34);
+    EXPECT_EQ(OpenDescriptors(), descriptors);
+    EXPECT_LT(mallinfo2().uordblks, heap + kMiB);
 }
 
 }  // namespace
