@@ -11,6 +11,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <string>
+#include <vector>
+
 namespace
 {
 
@@ -63,6 +66,31 @@ TEST_F(CFileStringListTest, staleTemporaryFile_neverWidensTheMode)
     ASSERT_EQ(list.SaveAs(target, true, true, CFileStringList::OwnerOnlyFileMode), 1);
     EXPECT_EQ(PermissionsOf(target), 0600u);
     EXPECT_FALSE(Exists(temporary));
+}
+
+// Links planted where the settings go are replaced, never written through: the files they
+// point at (anybody's) keep their content.
+TEST_F(CFileStringListTest, plantedLinks_areReplacedNotWrittenThrough)
+{
+    const std::string target = m_folder / "config.dat";
+    const std::string outsideTarget = m_folder / "outside-target";
+    const std::string outsideTemporary = m_folder / "outside-temporary";
+    WriteBytes(outsideTarget, "theirs\n");
+    WriteBytes(outsideTemporary, "theirs too\n");
+    ASSERT_EQ(::symlink(outsideTarget.c_str(), target.c_str()), 0);
+    ASSERT_EQ(::symlink(outsideTemporary.c_str(), (m_folder / "~config.dat").c_str()), 0);
+
+    CFileStringList list = ListOf({"password"});
+    ASSERT_EQ(list.SaveAs(target, true, true, CFileStringList::OwnerOnlyFileMode), 1);
+
+    EXPECT_EQ(ReadBytes(outsideTarget), "theirs\n");
+    EXPECT_EQ(ReadBytes(outsideTemporary), "theirs too\n");
+    struct stat info {};
+    ASSERT_EQ(::lstat(target.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISREG(info.st_mode));
+    CFileStringList loaded;
+    EXPECT_EQ(loaded.Load(target, true, true), 0);
+    EXPECT_EQ(loaded.Lines(), std::vector<std::string>{"password"});
 }
 
 TEST(CConfigDadudezPosixTest, savedFile_isOwnerOnlyEvenOverAWiderOldFile)
