@@ -1,20 +1,15 @@
 #include "web/CurlRequest.h"
 
+#include "web/RequestShape.h"
+
 #include <string_view>
-
-namespace {
-
-const char* const kUserAgent = "Appli Dadudez Version 1.4.4";
-constexpr long kMaxRedirects = 10;
-
-}  // namespace
 
 CurlRequest::CurlRequest(const std::string& url, const Endpoints& endpoints)
     : m_handle(curl_easy_init())
     , m_tls{.caBundle = endpoints.caBundle}
     , m_ready(m_handle != nullptr)
 {
-    for (const char* header : {"Pragma: no-cache", "Cache-Control: no-cache"}) {
+    for (const char* header : RequestShape::kNoCacheHeaders) {
         curl_slist* extended = curl_slist_append(m_headers, header);
         if (extended == nullptr) {
             m_ready = false;
@@ -26,11 +21,11 @@ CurlRequest::CurlRequest(const std::string& url, const Endpoints& endpoints)
     Set(CURLOPT_NOSIGNAL, 1L);
     Set(CURLOPT_ERRORBUFFER, m_errorText);
     Set(CURLOPT_URL, url.c_str());
-    Set(CURLOPT_USERAGENT, kUserAgent);
+    Set(CURLOPT_USERAGENT, RequestShape::kUserAgent);
     Set(CURLOPT_HTTPHEADER, m_headers);
     Set(CURLOPT_PROTOCOLS_STR, "https");
     Set(CURLOPT_FOLLOWLOCATION, 1L);
-    Set(CURLOPT_MAXREDIRS, kMaxRedirects);
+    Set(CURLOPT_MAXREDIRS, RequestShape::kMaxRedirects);
     Set(CURLOPT_REDIR_PROTOCOLS_STR, "https");
     Set(CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
     Set(CURLOPT_SSL_VERIFYPEER, 1L);

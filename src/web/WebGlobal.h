@@ -4,10 +4,11 @@
 
 class TrustStores;
 
-// Holds libcurl's process-wide set-up and the run's certificate stores for its lifetime.
+// Holds libcurl's process-wide set-up and the run's certificate stores for its lifetime
+// (on Windows, WinINet needs neither: it trusts the Windows certificate store itself).
 // Make exactly one, in main (or a test program's main) before any thread starts an
-// exchange, and end it after the last: libcurl's global init is not thread-safe. Without it
-// every exchange fails to connect.
+// exchange, and end it after the last: libcurl's global init is not thread-safe. On Linux,
+// without it every exchange fails to connect.
 class WebGlobalInit {
 public:
     WebGlobalInit();
@@ -15,7 +16,7 @@ public:
     WebGlobalInit(const WebGlobalInit&) = delete;
     WebGlobalInit& operator=(const WebGlobalInit&) = delete;
 
-    // False when libcurl could not be set up; every exchange then fails to connect.
+    // False when the client could not be set up; every exchange then fails to connect.
     bool Ok() const { return m_ok; }
 
 private:

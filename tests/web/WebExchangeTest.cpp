@@ -1,5 +1,5 @@
-#include "WebTestSupport.h"
-#include "web/CurlRequest.h"
+#include "WebTestAccounts.h"
+#include "WebTestSim.h"
 #include "web/WebExchange.h"
 
 #include <gtest/gtest.h>
@@ -9,13 +9,13 @@
 
 namespace {
 
-// One simulator with a trusted certificate for the whole suite; each test starts with no
-// fault and an empty log.
+// One simulator with a trusted certificate for the whole suite (in this process on Linux,
+// beside Wine on Windows); each test starts with no fault and an empty log.
 class WebExchangeTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        s_sim = StartSim(Certificates().leafCert, Certificates().leafKey).release();
+        s_sim = StartTrustedSim().release();
     }
     static void TearDownTestSuite()
     {
@@ -26,7 +26,7 @@ protected:
     {
         s_sim->ClearFaults();
         s_sim->ClearRecords();
-        m_endpoints = SimEndpoints(s_sim->Port(), Certificates().caCert);
+        m_endpoints = TrustedEndpoints(*s_sim);
     }
 
     std::string Exchange(int32_t operation, const std::string& id = "",
@@ -35,11 +35,11 @@ protected:
         return WebExchange(m_endpoints, false, operation, kLogin, kPassword, id, extraQuery);
     }
 
-    static ServiceSim* s_sim;
+    static TestSim* s_sim;
     Endpoints m_endpoints;
 };
 
-ServiceSim* WebExchangeTest::s_sim = nullptr;
+TestSim* WebExchangeTest::s_sim = nullptr;
 
 struct QueryCase {
     int32_t operation;
@@ -88,35 +88,6 @@ TEST_F(WebExchangeTest, requestsIdentifyTheAppAndRefuseCaches)
         EXPECT_EQ(*request.Header("Pragma"), "no-cache");
         ASSERT_NE(request.Header("Cache-Control"), nullptr);
         EXPECT_EQ(*request.Header("Cache-Control"), "no-cache");
-    }
-}
-
-TEST_F(WebExchangeTest, ticketListPageShowsTheBaseToItsAccountOnly)
-{
-    struct PageCase {
-        std::string query;
-        long status;
-        bool listsTickets;
-    };
-    const PageCase cases[] = {
-        {"idRep=981&login=marie&password=secret", 200, true},
-        {"idRep=981&login=marie&password=wrong", 403, false},
-        {"idRep=404&login=marie&password=secret", 404, false},
-    };
-    for (const PageCase& c : cases) {
-        const std::string url = m_endpoints.production + "/web/getListeBilletsPdf.php4?" + c.query;
-        CurlRequest request(url, m_endpoints);
-        std::string page;
-        request.Set(CURLOPT_WRITEFUNCTION, +[](char* data, size_t size, size_t count, void* out) {
-            static_cast<std::string*>(out)->append(data, size * count);
-            return size * count;
-        });
-        request.Set(CURLOPT_WRITEDATA, static_cast<void*>(&page));
-        ASSERT_EQ(request.Perform(), CURLE_OK) << c.query;
-        long status = 0;
-        curl_easy_getinfo(request.Handle(), CURLINFO_RESPONSE_CODE, &status);
-        EXPECT_EQ(status, c.status) << c.query;
-        EXPECT_EQ(page.find("T2;L\xE9on") != std::string::npos, c.listsTickets) << c.query;
     }
 }
 

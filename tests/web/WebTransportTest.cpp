@@ -3,11 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <chrono>
 
 namespace {
@@ -53,34 +48,6 @@ TEST(WebTransport, missingCaBundleFileFailsTheRequest)
     const auto sim = StartSim(Certificates().leafCert, Certificates().leafKey);
     const Endpoints endpoints = SimEndpoints(sim->Port(), FixtureFolder() + "/no-such-ca.pem");
     EXPECT_EQ(Login(endpoints), Token::ConnexionError);
-}
-
-// A loopback port that nothing listens on: bound, then released.
-int ClosedPort()
-{
-    const int socketFd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof(address);
-    bind(socketFd, reinterpret_cast<sockaddr*>(&address), sizeof(address));
-    getsockname(socketFd, reinterpret_cast<sockaddr*>(&address), &length);
-    close(socketFd);
-    return ntohs(address.sin_port);
-}
-
-TEST(WebTransport, unreachableServiceIsAConnectionError)
-{
-    Endpoints refused = SimEndpoints(ClosedPort(), Certificates().caCert);
-    refused.production = "https://127.0.0.1:" + std::to_string(ClosedPort());
-    Endpoints unresolvable = refused;
-    unresolvable.production = "https://billetterie.dadudez.invalid";
-    unresolvable.probeTest = "https://sonde.dadudez.invalid:2220";
-    for (const Endpoints& endpoints : {refused, unresolvable}) {
-        EXPECT_EQ(Login(endpoints), Token::ConnexionError) << endpoints.production;
-        EXPECT_FALSE(ProbeConnection(endpoints, false)) << endpoints.production;
-        EXPECT_FALSE(ProbeConnection(endpoints, true)) << endpoints.probeTest;
-    }
 }
 
 TEST(WebTransport, stalledServiceIsGivenUpAfterTheIdleLimit)

@@ -6,9 +6,12 @@ add_executable(web_exchange_tests
   WebHardeningTest.cpp
   WebTestMain.cpp
   WebTestSupport.cpp
+  WebTicketListPageTest.cpp
   WebTransportTest.cpp
+  WebUnreachableTest.cpp
   WebUrlsTest.cpp
 )
+target_include_directories(web_exchange_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR} ${CMAKE_CURRENT_LIST_DIR}/posix)
 target_link_libraries(web_exchange_tests PRIVATE dadudez_web service_sim OpenSSL::SSL GTest::gtest)
 set_target_properties(web_exchange_tests PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
 target_compile_definitions(web_exchange_tests PRIVATE
@@ -27,3 +30,9 @@ add_test(NAME ServiceSimProgram.refusesBadScope
   COMMAND service-sim --port 0 --data . --cert c --key k --status x:1=500)
 set_tests_properties(ServiceSimProgram.refusesMissingArguments ServiceSimProgram.refusesBadScope
   PROPERTIES WILL_FAIL TRUE)
+
+# Runs the Windows build's web tests under Wine against simulators in its own process (see
+# windows.cmake).
+add_executable(wine_web_driver WineWebDriver.cpp WebTestSupport.cpp)
+target_link_libraries(wine_web_driver PRIVATE dadudez_web service_sim GTest::gtest)
+set_target_properties(wine_web_driver PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)

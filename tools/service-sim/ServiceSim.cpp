@@ -1,6 +1,7 @@
 #include "ServiceSim.h"
 
 #include "QueryParser.h"
+#include "SimControl.h"
 #include "SimFixture.h"
 
 #include <httplib.h>
@@ -9,6 +10,7 @@
 
 #include <condition_variable>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -100,6 +102,9 @@ public:
     std::vector<std::string> m_uploadedIds;
     std::map<int, int> m_countByOperation;
     int m_count = 0;
+
+    void ClearRecordsLocked();
+    void AddControlRoutes();
 
 private:
     void Handle(Route route, const httplib::Request& request, httplib::Response& response);
@@ -248,6 +253,44 @@ void ServiceSim::Impl::Log(const std::string& target, int status, const std::str
     std::fflush(m_log);
 }
 
+void ServiceSim::Impl::ClearRecordsLocked()
+{
+    m_requests.clear();
+    m_uploadedIds.clear();
+    m_countByOperation.clear();
+    m_count = 0;
+}
+
+void ServiceSim::Impl::AddControlRoutes()
+{
+    const auto answer = [this](std::function<std::string()> act) {
+        return [this, act](const httplib::Request&, httplib::Response& response) {
+            std::lock_guard lock(m_mutex);
+            response.set_content(act(), "text/plain");
+        };
+    };
+    m_server->Get("/sim/fault", [this](const httplib::Request& request, httplib::Response& response) {
+        const std::optional<SimFault> fault = FaultFromQuery(Record(request).params);
+        if (!fault) {
+            response.status = 400;
+            return;
+        }
+        std::lock_guard lock(m_mutex);
+        m_faults.push_back(*fault);
+        response.set_content("added", "text/plain");
+    });
+    m_server->Get("/sim/clear-faults", answer([this] {
+        m_faults.clear();
+        return std::string("cleared");
+    }));
+    m_server->Get("/sim/clear-records", answer([this] {
+        ClearRecordsLocked();
+        return std::string("cleared");
+    }));
+    m_server->Get("/sim/requests", answer([this] { return RequestsText(m_requests); }));
+    m_server->Get("/sim/uploaded", answer([this] { return IdsText(m_uploadedIds); }));
+}
+
 bool ServiceSim::Impl::Start()
 {
     if (m_options.logFile == "-") {
@@ -273,6 +316,9 @@ bool ServiceSim::Impl::Start()
             Handle(which, request, response);
         };
     };
+    if (m_options.control) {
+        AddControlRoutes();
+    }
     m_server->Get("/apps2/index\\.php4", route(Route::Exchange));
     m_server->Get("/apps3/", route(Route::Probe));
     m_server->Get("/web/getListeBilletsPdf\\.php4", route(Route::TicketList));
@@ -371,21 +417,5 @@ std::vector<std::string> ServiceSim::UploadedIds() const
 void ServiceSim::ClearRecords()
 {
     std::lock_guard lock(m_impl->m_mutex);
-    m_impl->m_requests.clear();
-    m_impl->m_uploadedIds.clear();
-    m_impl->m_countByOperation.clear();
-    m_impl->m_count = 0;
-}
-
-Endpoints SimEndpoints(int port, const std::string& caFile)
-{
-    const std::string origin = "https://localhost:" + std::to_string(port);
-    Endpoints endpoints;
-    endpoints.production = origin;
-    endpoints.staging = origin;
-    endpoints.probeTest = origin;
-    endpoints.probePw = "0123456789ABCDEF0123456789ABCDEF";
-    endpoints.probeLg = "sonde";
-    endpoints.caBundle = caFile;
-    return endpoints;
+    m_impl->ClearRecordsLocked();
 }

@@ -20,6 +20,7 @@ public:
         std::string host = "127.0.0.1";
         int port = 0;            // 0: any free port, see Port()
         std::string logFile{};  // one line a request; empty: none, "-": standard output
+        bool control = false;   // answer the control routes of SimControl.h (tests only)
     };
 
     explicit ServiceSim(Options options);

@@ -1,5 +1,6 @@
 #include "web/WebExchange.h"
 
+#include "web/ContentTypeVerdict.h"
 #include "web/CurlRequest.h"
 #include "web/WebUrls.h"
 
@@ -9,35 +10,16 @@
 
 namespace {
 
-// WinINet read the header into 30 bytes, so a value of 30 characters or more was never
-// classified and its body came back as for text/plain. Callers rely on that.
-constexpr size_t kContentTypeLimit = 29;
-
 // The token that the final answer's Content-Type stands for, or nothing when the body is
 // the result.
-std::optional<std::string> TokenForContentType(CURL* handle)
+std::optional<std::string> VerdictOf(CURL* handle)
 {
     curl_header* header = nullptr;
     std::string value;
     if (curl_easy_header(handle, "Content-Type", 0, CURLH_HEADER, -1, &header) == CURLHE_OK) {
         value = header->value;
     }
-    if (value.size() > kContentTypeLimit || value == "text/plain") {
-        return std::nullopt;
-    }
-    if (value == "text/bad_pw") {
-        return Token::BadLog;
-    }
-    if (value == "text/good_pw") {
-        return Token::GoodLog;
-    }
-    if (value == "text/ko") {
-        return Token::ServerError;
-    }
-    if (value == "text/ok") {
-        return Token::ProcessOk;
-    }
-    return Token::ErrorWeb;
+    return TokenForContentType(value);
 }
 
 // Watches the header blocks of an exchange for the one of the answer that ends it: a
@@ -87,7 +69,7 @@ size_t OnBody(char* data, size_t size, size_t count, void* userdata)
     auto* exchange = static_cast<Exchange*>(userdata);
     if (!exchange->classified) {
         exchange->classified = true;
-        exchange->token = TokenForContentType(exchange->handle);
+        exchange->token = VerdictOf(exchange->handle);
     }
     if (exchange->token) {
         return CURL_WRITEFUNC_ERROR;
@@ -142,7 +124,7 @@ std::string WebExchange(const Endpoints& endpoints, bool testMode, int32_t opera
     // not be reported as failed).
     if (!exchange.classified && headers.finalHeaders) {
         exchange.classified = true;
-        exchange.token = TokenForContentType(exchange.handle);
+        exchange.token = VerdictOf(exchange.handle);
     }
     if (exchange.token) {
         return *exchange.token;

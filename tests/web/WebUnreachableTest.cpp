@@ -1,0 +1,31 @@
+#include "WebTestAccounts.h"
+#include "WebTestSim.h"
+#include "web/WebExchange.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::string Login(const Endpoints& endpoints)
+{
+    return WebExchange(endpoints, false, OpCheckLogin, kLogin, kPassword, "", "");
+}
+
+TEST(WebTransport, unreachableServiceIsAConnectionError)
+{
+    const auto sim = StartTrustedSim();
+    Endpoints refused = TrustedEndpoints(*sim);
+    refused.staging = "https://localhost:" + std::to_string(ClosedLoopbackPort());
+    refused.probeTest = refused.staging;
+    refused.production = "https://127.0.0.1:" + std::to_string(ClosedLoopbackPort());
+    Endpoints unresolvable = refused;
+    unresolvable.production = "https://billetterie.dadudez.invalid";
+    unresolvable.probeTest = "https://sonde.dadudez.invalid:2220";
+    for (const Endpoints& endpoints : {refused, unresolvable}) {
+        EXPECT_EQ(Login(endpoints), Token::ConnexionError) << endpoints.production;
+        EXPECT_FALSE(ProbeConnection(endpoints, false)) << endpoints.production;
+        EXPECT_FALSE(ProbeConnection(endpoints, true)) << endpoints.probeTest;
+    }
+}
+
+}  // namespace
