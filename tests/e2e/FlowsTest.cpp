@@ -202,7 +202,7 @@ TEST_P(FlowFailures, reportOnceAndLeaveThePortClosed)
             auto* status = Control<QLabel>("ctl1063");
             return status->text() == QStringLiteral("Veuillez connecter le terminal de lecture")
                    && m_terminal->WaitHeard("<KVZSYN>", 1, std::chrono::milliseconds(0));
-        }, [this] { QTest::keyClick(m_console.get(), Qt::Key_Escape); });
+        }, [this] { ClickCloseBox(); });
     }
     Run(test.flow, test.event, test.performance);
 

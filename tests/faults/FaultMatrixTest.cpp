@@ -6,9 +6,7 @@
 #include "terminal/CSerialPort.h"
 #include "SimClock.h"
 
-#include <QComboBox>
 #include <QLabel>
-#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -160,13 +158,13 @@ protected:
             },
             [this, interrupt] {
                 if (interrupt.act == Interrupt::Act::Close) {
-                    QTest::keyClick(m_console.get(), Qt::Key_Escape);
+                    ClickCloseBox();
                     return;
                 }
-                // As the operator would: through the list, which ignores keys while the
-                // port is open.
+                // As the operator would: with the mouse, through the list, which does not
+                // open while the port is open.
                 m_portListEnabledAtChange = Enabled("ctl1064");
-                QTest::keyClick(Control<QComboBox>("ctl1064"), Qt::Key_Down);
+                ClickPort(QStringLiteral("COM8"));
             },
             30000);
     }

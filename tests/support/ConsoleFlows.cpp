@@ -6,9 +6,12 @@
 #include "terminal/SteadyClock.h"
 #include "ui/MessagePump.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QPointer>
 #include <QProgressBar>
 #include <QTest>
 #include <QTimer>
@@ -37,8 +40,13 @@ TestService& Service()
     return service;
 }
 
-void WaitUntilThen(std::function<bool()> condition, std::function<void()> action, int remainingMs)
+namespace {
+
+void PollThen(std::function<bool()> condition, std::function<void()> action, int remainingMs, int generation)
 {
+    if (generation != PendingAnswersGeneration()) {
+        return;
+    }
     if (condition()) {
         action();
         return;
@@ -47,7 +55,14 @@ void WaitUntilThen(std::function<bool()> condition, std::function<void()> action
         ADD_FAILURE() << "the awaited state never came";
         return;
     }
-    QTimer::singleShot(10, [=] { WaitUntilThen(condition, action, remainingMs - 10); });
+    QTimer::singleShot(10, [=] { PollThen(condition, action, remainingMs - 10, generation); });
+}
+
+}  // namespace
+
+void WaitUntilThen(std::function<bool()> condition, std::function<void()> action, int remainingMs)
+{
+    PollThen(std::move(condition), std::move(action), remainingMs, PendingAnswersGeneration());
 }
 
 int DescriptorsOn(const std::string& path)
@@ -101,6 +116,7 @@ void ConsoleFlows::SetUp()
 
 void ConsoleFlows::TearDown()
 {
+    CancelPendingModalAnswers();
     m_console.reset();
     SetUrlOpener(m_previousOpener);
     if (m_terminal) {
@@ -171,6 +187,33 @@ void ConsoleFlows::SelectPort(const QString& name)
     ASSERT_GE(index, 0) << name.toStdString();
     ports->setCurrentIndex(index);
     emit ports->activated(index);
+}
+
+void ConsoleFlows::ClickPort(const QString& name)
+{
+    auto* ports = Control<QComboBox>("ctl1064");
+    QTest::mouseClick(ports, Qt::LeftButton);
+    QAbstractItemView* list = ports->view();
+    if (!list->isVisible()) {
+        return;
+    }
+    const int index = ports->findText(name);
+    ASSERT_GE(index, 0) << name.toStdString();
+    // An open list ignores a click that comes within a double-click's time of the one
+    // that opened it.
+    const QPointer<QAbstractItemView> open(list);
+    QTimer::singleShot(QApplication::doubleClickInterval() + 50, [open, index] {
+        if (open && open->isVisible()) {
+            const QPoint entry = open->visualRect(open->model()->index(index, 0)).center();
+            QTest::mouseClick(open->viewport(), Qt::LeftButton, {}, entry);
+        }
+    });
+}
+
+void ConsoleFlows::ClickCloseBox()
+{
+    // What the window manager sends for a click on the close box.
+    m_console->close();
 }
 
 bool ConsoleFlows::Enabled(const char* name)

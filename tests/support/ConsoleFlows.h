@@ -46,7 +46,8 @@ inline const Pick Cancelled{true, {}};
 inline const Pick Opera{true, QStringLiteral("Opéra")};
 inline const Pick FirstOfMarch{true, QStringLiteral("01/03/2025   20:30")};
 
-// Polls from the event loop until `condition` holds, then acts once.
+// Polls from the event loop until `condition` holds, then acts once; dropped silently when
+// the test ends first.
 void WaitUntilThen(std::function<bool()> condition, std::function<void()> action, int remainingMs = 10000);
 
 // How many of this process's descriptors are open on the file, gone or not.
@@ -78,8 +79,14 @@ protected:
 
     static void AnswerList(const QString& caption, const Pick& pick);
     void Run(Flow flow, const Pick& event = Opera, const Pick& performance = FirstOfMarch);
-    // The operator picks another entry of the port list.
+    // Another entry of the port list is selected, as the list signals a choice of the
+    // operator's, whether or not the list is enabled.
     void SelectPort(const QString& name);
+    // The operator opens the port list with the mouse and, a moment later, clicks the
+    // entry; a disabled list does not open.
+    void ClickPort(const QString& name);
+    // The operator clicks the console's close box.
+    void ClickCloseBox();
 
     // Whether the control is enabled as far as the console goes: a closed console is
     // disabled as a whole.

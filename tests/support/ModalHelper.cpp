@@ -9,9 +9,19 @@
 
 namespace {
 
-void Poll(std::function<bool(QWidget*)> matches, std::function<void(QWidget*)> action,
-          const char* expected, QDeadlineTimer deadline)
+// Bumped by CancelPendingModalAnswers; an answer of an older generation stops polling.
+int& Generation()
 {
+    static int generation = 0;
+    return generation;
+}
+
+void Poll(std::function<bool(QWidget*)> matches, std::function<void(QWidget*)> action,
+          const char* expected, QDeadlineTimer deadline, int generation)
+{
+    if (generation != Generation()) {
+        return;
+    }
     QWidget* modal = QApplication::activeModalWidget();
     if (modal != nullptr && matches(modal)) {
         action(modal);
@@ -25,7 +35,7 @@ void Poll(std::function<bool(QWidget*)> matches, std::function<void(QWidget*)> a
         }
         return;
     }
-    QTimer::singleShot(10, [=] { Poll(matches, action, expected, deadline); });
+    QTimer::singleShot(10, [=] { Poll(matches, action, expected, deadline, generation); });
 }
 
 }  // namespace
@@ -33,7 +43,18 @@ void Poll(std::function<bool(QWidget*)> matches, std::function<void(QWidget*)> a
 void WhenModalWidget(std::function<bool(QWidget*)> matches, std::function<void(QWidget*)> action,
                      const char* expected, int timeoutMs)
 {
-    QTimer::singleShot(0, [=] { Poll(matches, action, expected, QDeadlineTimer(timeoutMs)); });
+    const int generation = Generation();
+    QTimer::singleShot(0, [=] { Poll(matches, action, expected, QDeadlineTimer(timeoutMs), generation); });
+}
+
+void CancelPendingModalAnswers()
+{
+    ++Generation();
+}
+
+int PendingAnswersGeneration()
+{
+    return Generation();
 }
 
 bool WaitUntil(const std::function<bool()>& condition, int timeoutMs)

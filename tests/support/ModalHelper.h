@@ -12,6 +12,13 @@
 void WhenModalWidget(std::function<bool(QWidget*)> matches, std::function<void(QWidget*)> action,
                      const char* expected, int timeoutMs);
 
+// Drops every answer still waiting for its dialog, silently: a test ends with it, so that
+// an answer it did not need does not act on, or fail, the next test of the process.
+void CancelPendingModalAnswers();
+// Changes at every CancelPendingModalAnswers: a delayed action of a test keeps the value it
+// started with and gives up once it differs.
+int PendingAnswersGeneration();
+
 template <class T>
 void WhenModal(std::function<void(T*)> action, int timeoutMs = 5000)
 {
