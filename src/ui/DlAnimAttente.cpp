@@ -9,6 +9,9 @@ namespace {
 
 // Frames 1 to 8: the sheet leaves the stack of tickets and reaches the computer.
 constexpr std::array<int, 8> FramePictureIds = {185, 186, 187, 188, 189, 190, 191, 184};
+// Until the first tick the dialog shows the third picture, not frame 1's: the first
+// three are loaded in turn when it opens and the last one stays.
+constexpr int OpeningPictureId = 187;
 
 }  // namespace
 
@@ -28,7 +31,7 @@ void DlAnimAttente::OnInitDialog()
 {
     CMorvDialog::OnInitDialog();
     m_frame = 1;
-    ShowFrame();
+    m_animation->LoadBitmaps(OpeningPictureId);
     if (m_mayClose) {
         // The exchange was over before the dialog showed. Ending it from inside the show
         // would leave its modal loop without an exit, so end it from that loop instead.
@@ -44,13 +47,8 @@ void DlAnimAttente::AdvanceFrame()
     if (m_frame < 1 || m_frame > static_cast<int>(FramePictureIds.size())) {
         m_frame = 1;
     }
-    ShowFrame();
-    m_animation->repaint();
-}
-
-void DlAnimAttente::ShowFrame()
-{
     m_animation->LoadBitmaps(FramePictureIds[static_cast<std::size_t>(m_frame - 1)]);
+    m_animation->repaint();
 }
 
 void DlAnimAttente::OnExchangeDone()

@@ -38,7 +38,6 @@ protected:
 
 private:
     void AdvanceFrame();
-    void ShowFrame();
 
     std::unique_ptr<Ui::Dialog194> m_ui;
     CTransparentBitmapButton* m_animation;

@@ -1,4 +1,6 @@
+#include "ui/CTransparentBitmapButton.h"
 #include "ui/DlAnimAttente.h"
+#include "ui/Pictures.h"
 #include "ui/RunWebExchange.h"
 
 #include "ModalHelper.h"
@@ -71,6 +73,30 @@ TEST(BusyDialog, stopsItsAnimationTimerWhenItEnds)
     EXPECT_EQ(busy.exec(), QDialog::Accepted);
     EXPECT_TRUE(animatingWhileShown);
     EXPECT_FALSE(busy.IsAnimating());
+}
+
+TEST(BusyDialog, showsPicture187UntilTheFirstTickThenRunsTheFramesFrom2)
+{
+    DlAnimAttente busy;
+    auto* animation = busy.findChild<CTransparentBitmapButton*>(QStringLiteral("ctl1028"));
+    ASSERT_NE(animation, nullptr);
+    QImage opening;
+    int openingFrame = 0;
+    QTimer::singleShot(0, &busy, [&] {
+        opening = animation->CurrentPicture();
+        openingFrame = busy.Frame();
+    });
+    QImage second;
+    QTimer::singleShot(DlAnimAttente::AnimationPeriodMs + 40, &busy, [&] {
+        if (busy.Frame() == 2) {
+            second = animation->CurrentPicture();
+        }
+        busy.OnExchangeDone();
+    });
+    busy.exec();
+    EXPECT_EQ(openingFrame, 1);
+    EXPECT_EQ(opening, LoadPicture(187));
+    EXPECT_EQ(second, LoadPicture(186));
 }
 
 TEST(BusyDialog, doneMessageHandledBeforeTheDialogShowsIsNotLost)
