@@ -94,7 +94,28 @@ void CMorvDialog::showEvent(QShowEvent* event)
         m_initialised = true;
         OnInitDialog();
     }
+    const bool place = !event->spontaneous() && !testAttribute(Qt::WA_Moved) && parentWidget() != nullptr;
+    if (place) {
+        CentreOnOwner();
+    }
     QDialog::showEvent(event);
+    if (place) {
+        // Not a position the dialog asked for: the next showing centres it again.
+        setAttribute(Qt::WA_Moved, false);
+    }
+}
+
+// Qt's own placement allows for a frame of 10 by 40 pixels it guesses where there is none
+// (no window manager): each dialog would open that far up and left of its owner and drag
+// the stack along, until the stack sat in the screen's corner.
+void CMorvDialog::CentreOnOwner()
+{
+    const QWidget* owner = parentWidget()->window();
+    // Positions count the frame, which the dialog will share with its owner.
+    const QPoint centred = owner->pos() + QPoint((owner->width() - width()) / 2, (owner->height() - height()) / 2);
+    m_placing = true;
+    move(centred);
+    m_placing = false;
 }
 
 void CMorvDialog::paintEvent(QPaintEvent*)
@@ -113,7 +134,7 @@ void CMorvDialog::paintEvent(QPaintEvent*)
 void CMorvDialog::moveEvent(QMoveEvent* event)
 {
     QDialog::moveEvent(event);
-    if (!isWindow() || !isVisible()) {
+    if (!isWindow() || !isVisible() || m_placing) {
         return;
     }
     for (QWidget* owner = parentWidget(); owner != nullptr; owner = owner->parentWidget()) {

@@ -4,7 +4,8 @@
 #include <QImage>
 
 // The base of every dialog: a fixed-size modal dialog drawn over a background picture
-// stretched to its client area. Dialogs stacked on one another move as one.
+// stretched to its client area. A dialog opens centred on its owner; dialogs stacked on
+// one another move as one when the operator drags one of them.
 //
 // Qt has no WM_INITDIALOG: OnInitDialog runs once, when the dialog is first about to
 // show. Enter runs OnOK and Escape or the close box run OnCancel; both end the dialog
@@ -49,6 +50,7 @@ protected:
 
 private:
     void ApplyTransparency();
+    void CentreOnOwner();
 
     QImage m_background;
     int m_backgroundWidth = 0;
@@ -60,4 +62,5 @@ private:
     float m_scaleY = 1.0f;
     int m_templateId;
     bool m_initialised = false;
+    bool m_placing = false;
 };

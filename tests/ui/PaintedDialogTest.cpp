@@ -4,10 +4,14 @@
 
 #include "ModalHelper.h"
 
+#include <QCoreApplication>
 #include <QImage>
 #include <QPainter>
 
 #include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -183,6 +187,37 @@ TEST(PictureButton, everyPictureOfTheProgramLoadsAtItsSize)
         EXPECT_EQ(image.size(), p.size) << p.id;
         // Qt reads a 24-bit file as 32-bit RGB and an 8-bit one as indexed.
         EXPECT_EQ(image.format() == QImage::Format_Indexed8, p.depth == 8) << p.id;
+    }
+}
+
+TEST(StackedDialogs, eachOpensCentredOnItsOwnerAndTheStackStaysPut)
+{
+    CMorvDialog bottom(0, nullptr);
+    bottom.setFixedSize(257, 462);
+    bottom.move(300, 200);
+    bottom.show();
+    std::vector<std::unique_ptr<CMorvDialog>> stack;
+    QWidget* owner = &bottom;
+    for (int i = 0; i < 9; ++i) {
+        auto dialog = std::make_unique<CMorvDialog>(0, owner);
+        dialog->setFixedSize(257, 462);
+        dialog->show();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(dialog->pos(), owner->pos()) << "dialog " << i;
+        owner = dialog.get();
+        stack.push_back(std::move(dialog));
+    }
+    EXPECT_EQ(bottom.pos(), QPoint(300, 200));
+
+    CMorvDialog small(0, &bottom);
+    small.setFixedSize(101, 60);
+    small.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(small.geometry().center(), bottom.geometry().center());
+    EXPECT_EQ(bottom.pos(), QPoint(300, 200));
+    // Each dialog belongs to its owner: the topmost goes first.
+    while (!stack.empty()) {
+        stack.pop_back();
     }
 }
 
