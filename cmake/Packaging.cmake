@@ -21,8 +21,9 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION "misc")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The service's certificate is checked against the system's store; serial ports need the
-# operator in group dialout, which the package leaves to the administrator.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "ca-certificates")
+# operator in group dialout, which the package leaves to the administrator. The dialogs are
+# laid out for Arial's metrics, which Liberation Sans shares: without it their texts are cut.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "ca-certificates, fonts-liberation")
 # "Imprimer" opens the ticket list in the desktop's browser.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
 

@@ -80,7 +80,7 @@ deb)
     deb=$(find "$work/package" -maxdepth 1 -name 'dadudez_*.deb' | head -n 1)
     [ -n "$deb" ] || fail "cpack made no dadudez_*.deb"
     depends=$(dpkg-deb -f "$deb" Depends)
-    for needed in libqt6widgets6 libqt6gui6 libcurl4 libssl3 ca-certificates; do
+    for needed in libqt6widgets6 libqt6gui6 libcurl4 libssl3 ca-certificates fonts-liberation; do
         [[ $depends == *"$needed"* ]] || fail "the package does not depend on $needed: $depends"
     done
     contents=$(dpkg-deb -c "$deb")
