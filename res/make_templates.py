@@ -56,9 +56,14 @@ NO_FOCUS = ('focusPolicy', '<enum>Qt::NoFocus</enum>')
 TAB_FOCUS = ('focusPolicy', '<enum>Qt::StrongFocus</enum>')
 
 
+# A static shows its text as it stands: the service's names and the terminal's texts go in
+# as plain text, never as markup.
+PLAIN = ('textFormat', '<enum>Qt::PlainText</enum>')
+
+
 def label(control_id, x, y, w, h, text, align=CENTRED, extra=(), name=None):
     return control('QLabel', name or f'ctl{control_id}', control_id, x, y, w, h, text,
-                   (align,) + tuple(extra))
+                   (align, PLAIN) + tuple(extra))
 
 
 def edit(control_id, x, y, w, h, password=False):
