@@ -7,6 +7,7 @@
 #include "terminal/TerminalLink.h"
 #include "ui/CMorvDialog.h"
 #include "ui/ConsoleSession.h"
+#include "ui/KeyboardShield.h"
 
 #include <QString>
 #include <QTimer>
@@ -86,6 +87,9 @@ private:
     std::string m_performanceId = "0";
     std::unique_ptr<Ui::Dialog141> m_ui;
     QTimer m_statusBlink;
+    // Raised for the length of a flow: a key then would reach whatever control the focus
+    // fell to, and Enter would end the console while the flow runs on out of sight.
+    KeyboardShield m_keyShield{this};
     ProgressBarSink m_progress;
     TerminalLink m_link;
 };

@@ -28,6 +28,7 @@ void ShowInformation(QWidget* owner, const QString& text)
 
 void DlMenu::BeginFlow()
 {
+    m_keyShield.Raise();
     m_ui->ctl1028->setEnabled(false);
     m_ui->ctl1072->setEnabled(false);
     LampsOff();
@@ -39,6 +40,7 @@ void DlMenu::EndFlow()
     m_ui->ctl1064->setEnabled(true);
     m_ui->ctl1028->setEnabled(true);
     m_ui->ctl1072->setEnabled(true);
+    m_keyShield.Lower();
     KeepKeyboardFocus();
 }
 

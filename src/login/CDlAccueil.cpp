@@ -118,7 +118,9 @@ void CDlAccueil::OnValider()
 {
     const std::string login = ToWin1252(m_ui->ctl1003->text());
     const std::string password = ToWin1252(m_ui->ctl1004->text());
-    if (!IsConnected()) {
+    // One console at a time: a second one would run inside the first one's waits and
+    // hold the port under it.
+    if (!IsConnected() || m_consoleRunning) {
         return;
     }
     // The window keeps painting while the service answers; the operator's input waits.
@@ -154,9 +156,11 @@ void CDlAccueil::OnValider()
     m_acceptedPassword = password;
 
     if (m_context.runConsole) {
+        m_consoleRunning = true;
         m_context.runConsole(this, ConsoleSession{m_context.folder, m_acceptedLogin,
                                                   m_acceptedPassword, m_testMode,
                                                   m_context.endpoints});
+        m_consoleRunning = false;
     }
     hide();
     OnCancel();

@@ -73,6 +73,7 @@ private:
     std::string m_acceptedPassword;
     bool m_testMode = false;
     bool m_stopping = false;
+    bool m_consoleRunning = false;
     bool m_probeAcknowledged = false;
 
     // The probe thread's answers; it writes them, the dialog reads them.

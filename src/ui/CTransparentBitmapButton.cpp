@@ -13,6 +13,10 @@ CTransparentBitmapButton::CTransparentBitmapButton(QWidget* parent, int keyX, in
     , m_keyY(keyY)
 {
     setFlat(true);
+    // A picture button is never a dialog's default: Enter belongs to the dialog's own OK,
+    // which the login ignores and the console ends on, whatever control has the focus.
+    setAutoDefault(false);
+    setDefault(false);
 }
 
 void CTransparentBitmapButton::LoadBitmaps(int normal, int selected, int focused, int disabled)

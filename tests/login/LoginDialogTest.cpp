@@ -345,6 +345,40 @@ TEST_F(LoginDialog, enterInEitherFieldNeitherValidatesNorCloses)
     EXPECT_FALSE(m_session.has_value());
 }
 
+TEST_F(LoginDialog, enterOnAFocusedValiderNeitherValidatesNorCloses)
+{
+    OpenReady(TestService::Password);
+    Valider()->setFocus();
+    QTest::keyClick(Valider(), Qt::Key_Return);
+    QTest::keyClick(Valider(), Qt::Key_Enter);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(m_dialog->isVisible());
+    EXPECT_EQ(LoginCheckCount(), 0);
+    EXPECT_FALSE(m_session.has_value());
+}
+
+TEST_F(LoginDialog, validerWhileAConsoleRunsOpensNoSecondConsole_Mended)
+{
+    int consoles = 0;
+    LoginContext context{m_folder, "", Service().GetEndpoints(), 50ms,
+                         [&](QWidget*, const ConsoleSession&) {
+                             // However it is reached, "&Valider" does nothing while a console exists.
+                             if (++consoles == 1) {
+                                 Valider()->click();
+                             }
+                             return 0;
+                         }};
+    m_dialog = std::make_unique<CDlAccueil>(std::move(context));
+    m_dialog->show();
+    ASSERT_TRUE(WaitForCaption(Connected));
+    LoginEdit()->setText(QString::fromStdString(TestService::Login));
+    PasswordEdit()->setText(QString::fromStdString(TestService::Password));
+    ASSERT_TRUE(Valider()->isEnabled());
+    Valider()->click();
+    EXPECT_EQ(consoles, 1);
+    EXPECT_EQ(LoginCheckCount(), 1);
+}
+
 TEST_F(LoginDialog, commandLineChoosesTheProbeOfTestMode)
 {
     Open("test");
