@@ -241,7 +241,7 @@ class TicketList : public ConsoleFixture, public testing::WithParamInterface<Url
 {
 };
 
-TEST_P(TicketList, opensTheProductionHostsListWithEncodedValues)
+TEST_P(TicketList, opensTheProductionHostsListWithEveryValueEncoded_StricterThanProtocol)
 {
     ConsoleSession session;
     session.login = GetParam().login;

@@ -260,7 +260,7 @@ INSTANTIATE_TEST_SUITE_P(
                     [] { Service().Sim().AddFault({.operation = 51, .cut = SimCut::Close}); },
                     Terminal(1, true), Opera, FirstOfMarch, false, {ConnexionError}, {true, true, false},
                     {"31", "41 2", "61 A1_C3", "51 77"}, false},
-        FailureCase{"emptyTicketBaseNeverWipesTheTerminal", Flow::Evenement,
+        FailureCase{"emptyTicketBaseNeverWipesTheTerminal_StricterThanProtocol", Flow::Evenement,
                     [] { Service().WriteData("bases/77.txt", ""); }, Terminal(2, false), Opera, FirstOfMarch,
                     false, {UpdateFailed}, {true, true, false}, {"31", "41 2", "51 77"}, false},
         // Lines 1 to 3 are the greeting's two answers and "<NOUPLOAD>"; 5 acknowledges the

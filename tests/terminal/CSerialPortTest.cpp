@@ -95,7 +95,7 @@ TEST_F(SerialPortTest, receiveLine_endsAtTheCarriageReturnOnly)
     }
 }
 
-TEST_F(SerialPortRealTimeTest, receiveLine_withoutCarriageReturn_isNoLine)
+TEST_F(SerialPortRealTimeTest, receiveLine_withoutCarriageReturn_isNoLine_StricterThanProtocol)
 {
     ASSERT_TRUE(m_port.Open(m_line.Name()));
     m_line.Sim().Inject("<VERIFOK>");

@@ -33,7 +33,7 @@ TEST(OpenTerminal, opensTheSelectedPortAndRemembersIt)
     EXPECT_EQ(FileLines(s.remembered.Path()), std::vector<std::string> {"COM7"});
 }
 
-TEST(OpenTerminal, noSelection_failsAtOnce)
+TEST(OpenTerminal, noSelection_failsAtOnce_StricterThanProtocol)
 {
     Session s({});
     s.selection.clear();

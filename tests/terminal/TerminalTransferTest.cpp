@@ -20,7 +20,7 @@ CFileStringList List(const std::vector<std::string>& lines)
 
 const std::vector<std::string> kFinished = {"-> <FINOK>", "<- <FINOK>"};
 
-TEST(DownloadBase, version1_sendsCountHeaderAndFoldedRecords)
+TEST(DownloadBase, version1_sendsCountHeaderAndFoldedRecordsAndEndsTheBarFull_StricterThanProtocol)
 {
     Session s({});
     ASSERT_TRUE(s.Connect());
@@ -77,7 +77,7 @@ TEST(DownloadBase, headerLine_losesItsFirstFieldOnly)
     }
 }
 
-TEST(DownloadBase, baseWithoutHeader_isRefusedBeforeAnythingIsSent)
+TEST(DownloadBase, baseWithoutHeader_isRefusedBeforeAnythingIsSent_StricterThanProtocol)
 {
     const struct {
         int version;

@@ -318,7 +318,7 @@ TEST(UploadChecks, countLineIsReadUpToItsFirstOtherCharacter_Mended)
     }
 }
 
-TEST(UploadChecks, countLineWithoutCarriageReturn_isSilence)
+TEST(UploadChecks, countLineWithoutCarriageReturn_isSilence_StricterThanProtocol)
 {
     TerminalSimOptions options;
     options.silenceFrom = 3;

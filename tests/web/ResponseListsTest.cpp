@@ -53,7 +53,7 @@ INSTANTIATE_TEST_SUITE_P(
                     SplitCase{"emptyLinesInside", "\na\n\nb", {"", "a", "", "b"}},
                     SplitCase{"carriageReturnStaysInEntry", "a;1\r\nb;2\r\n", {"a;1\r", "b;2\r"}},
                     SplitCase{"loneCarriageReturnIsNoSeparator", "a\rb", {"a\rb"}},
-                    SplitCase{"nulAndHighBytesKept", std::string("\xE9\0x\n", 4), {std::string("\xE9\0x", 3)}}),
+                    SplitCase{"nulAndHighBytesKept_StricterThanProtocol", std::string("\xE9\0x\n", 4), {std::string("\xE9\0x", 3)}}),
     [](const testing::TestParamInfo<SplitCase>& info) { return std::string(info.param.name); });
 
 TEST(EntryTest, idAndLabelSplitAtLastSemicolon)

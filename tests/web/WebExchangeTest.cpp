@@ -171,7 +171,7 @@ TEST_F(WebExchangeTest, contentTypeDecidesTheResult)
     }
 }
 
-TEST_F(WebExchangeTest, bodyComesBackByteForByte)
+TEST_F(WebExchangeTest, bodyComesBackByteForByteNulBytesIncluded_StricterThanProtocol)
 {
     std::string zeroInside = "T1;Dupont\n";
     zeroInside += '\0';

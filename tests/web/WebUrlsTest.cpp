@@ -64,7 +64,7 @@ TEST(ExchangeUrl, putsIdThenExtraQueryThenCredentialsOnTheChosenOrigin)
     }
 }
 
-TEST(ExchangeUrl, encodesLoginPasswordAndIdButNotTheExtraQuery)
+TEST(ExchangeUrl, encodesLoginPasswordAndIdButNotTheExtraQuery_StricterThanProtocol)
 {
     EXPECT_EQ(ExchangeUrl(TestEndpoints(), false, 41, "a&b", "", "1 2", "k=v&w"),
               "https://prod.example/apps2/index.php4?p=41&id=1%202&k=v&w&login=a%26b&password=");
