@@ -215,6 +215,22 @@ int OpenDescriptors()
     return count;
 }
 
+// The servers of the test close their side a moment after the client has given up: the
+// count once it has stopped changing.
+int SettledDescriptors()
+{
+    int count = OpenDescriptors();
+    for (int wait = 0; wait < 50; ++wait) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        const int now = OpenDescriptors();
+        if (now == count) {
+            break;
+        }
+        count = now;
+    }
+    return count;
+}
+
 // A hundred failed exchanges in a row, of every kind, leave no descriptor and no memory
 // behind: the shared certificate store among them.
 TEST(WebHardening, failedExchangesLeaveNothingBehind)
@@ -241,10 +257,10 @@ TEST(WebHardening, failedExchangesLeaveNothingBehind)
         }
     };
     fail(3);
-    const int descriptors = OpenDescriptors();
+    const int descriptors = SettledDescriptors();
     const size_t heap = mallinfo2().uordblks;
     fail(34);
-    EXPECT_EQ(OpenDescriptors(), descriptors);
+    EXPECT_LE(SettledDescriptors(), descriptors);
     EXPECT_LT(mallinfo2().uordblks, heap + kMiB);
 }
 
