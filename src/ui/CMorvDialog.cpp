@@ -94,6 +94,7 @@ void CMorvDialog::showEvent(QShowEvent* event)
         m_initialised = true;
         OnInitDialog();
     }
+    m_painted = false;
     const bool place = !event->spontaneous() && !testAttribute(Qt::WA_Moved) && parentWidget() != nullptr;
     if (place) {
         CentreOnOwner();
@@ -110,16 +111,16 @@ void CMorvDialog::showEvent(QShowEvent* event)
 // the stack along, until the stack sat in the screen's corner.
 void CMorvDialog::CentreOnOwner()
 {
-    const QWidget* owner = parentWidget()->window();
-    // Positions count the frame, which the dialog will share with its owner.
-    const QPoint centred = owner->pos() + QPoint((owner->width() - width()) / 2, (owner->height() - height()) / 2);
-    m_placing = true;
-    move(centred);
-    m_placing = false;
+    // Client rectangles: a window not yet shown has no frame to count, and a position with
+    // its frame would put the client where the owner's frame is, a border and a caption off.
+    QRect placed(QPoint(0, 0), size());
+    placed.moveCenter(parentWidget()->window()->geometry().center());
+    setGeometry(placed);
 }
 
 void CMorvDialog::paintEvent(QPaintEvent*)
 {
+    m_painted = true;
     if (m_background.isNull()) {
         return;
     }
@@ -134,7 +135,9 @@ void CMorvDialog::paintEvent(QPaintEvent*)
 void CMorvDialog::moveEvent(QMoveEvent* event)
 {
     QDialog::moveEvent(event);
-    if (!isWindow() || !isVisible() || m_placing) {
+    // Moves before the first paint are the dialog's placement, by us or by the window
+    // manager (which may shift it by its border): only the operator's drags move the stack.
+    if (!isWindow() || !isVisible() || !m_painted) {
         return;
     }
     for (QWidget* owner = parentWidget(); owner != nullptr; owner = owner->parentWidget()) {

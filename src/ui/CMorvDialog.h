@@ -62,5 +62,5 @@ private:
     float m_scaleY = 1.0f;
     int m_templateId;
     bool m_initialised = false;
-    bool m_placing = false;
+    bool m_painted = false;
 };

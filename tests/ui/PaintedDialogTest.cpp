@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QImage>
 #include <QPainter>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -230,7 +231,10 @@ TEST(StackedDialogs, draggingTheTopmostMovesTheWholeStack)
         dialog->setFixedSize(257, 462);
         dialog->move(100, 100);
         dialog->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
     }
+    // Painted, the dialogs are in place: a move now is the operator's drag.
+    QCoreApplication::processEvents();
     top.move(300, 180);
     EXPECT_TRUE(WaitUntil([&] { return bottom.pos() == top.pos() && middle.pos() == top.pos(); }))
         << "bottom at " << bottom.pos().x() << "," << bottom.pos().y();
