@@ -3,7 +3,7 @@
 # CMakeLists.txt in place of the Linux build.
 add_compile_definitions(WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0A00)
 
-foreach(folder settings web)
+foreach(folder settings web terminal)
   add_subdirectory(src/${folder})
 endforeach()
 
@@ -17,7 +17,7 @@ if(BUILD_TESTING)
   set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
   add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
   add_subdirectory(tests/windows)
-  foreach(folder settings web)
+  foreach(folder settings web terminal)
     add_subdirectory(tests/${folder})
   endforeach()
 endif()

@@ -4,6 +4,8 @@
 // Usage: wine_web_driver WINE_RUN STATE WINE64 ADD_ROOT_CERTIFICATE_EXE TEST_EXE [ARGS...]
 #include "WebTestSupport.h"
 
+#include "../windows/ShellQuote.h"
+
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -15,20 +17,11 @@
 
 namespace {
 
-std::string Quoted(const std::string& text)
-{
-    std::string quoted = "'";
-    for (const char c : text) {
-        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    }
-    return quoted + "'";
-}
-
 int Run(const std::vector<std::string>& words)
 {
     std::string command;
     for (const std::string& word : words) {
-        command += Quoted(word) + " ";
+        command += ShellQuoted(word) + " ";
     }
     const int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : 1;

@@ -1,0 +1,239 @@
+#include "terminal/SerialDevice.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <optional>
+
+// The port is opened for overlapped I/O. Reads take what the driver holds and return at
+// once; a wait is an overlapped WaitCommEvent for a received character, waited on with its
+// event, so a byte that arrives ends the wait at once and an idle line costs no processor
+// time. (Reads that wait by themselves, with ReadIntervalTimeout and
+// ReadTotalTimeoutMultiplier at MAXDWORD, never complete on Wine 8; checked on Wine only.)
+struct SerialDevice::Handles {
+    HANDLE port = INVALID_HANDLE_VALUE;
+    DCB savedState {};
+    COMMTIMEOUTS savedTimeouts {};
+    DWORD savedMask = 0;
+    OVERLAPPED wait {};
+    DWORD events = 0;
+    bool waitPending = false;
+    OVERLAPPED read {};
+    OVERLAPPED write {};
+};
+
+namespace
+{
+
+bool KnownSpeed(uint32_t speed)
+{
+    return speed == 9600 || speed == 19200 || speed == 38400 || speed == 57600 || speed == 115200;
+}
+
+// Bytes the driver holds for us; nothing when the port is gone (a USB adapter pulled, the
+// far end of a pseudo-terminal closed).
+std::optional<DWORD> BytesQueued(HANDLE port)
+{
+    DWORD errors = 0;
+    COMSTAT status {};
+    if (!ClearCommError(port, &errors, &status)) {
+        return std::nullopt;
+    }
+    return status.cbInQue;
+}
+
+// Runs one overlapped operation to its end; the port's time-outs bound it.
+bool Finish(HANDLE port, OVERLAPPED& operation, BOOL started, DWORD& count)
+{
+    if (started) {
+        return true;
+    }
+    return GetLastError() == ERROR_IO_PENDING && GetOverlappedResult(port, &operation, &count, TRUE);
+}
+
+} // namespace
+
+SerialDevice::SerialDevice()
+    : m_handles(std::make_unique<Handles>())
+{
+    for (OVERLAPPED* operation : {&m_handles->wait, &m_handles->read, &m_handles->write}) {
+        operation->hEvent = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    }
+}
+
+SerialDevice::~SerialDevice()
+{
+    Close();
+    for (OVERLAPPED* operation : {&m_handles->wait, &m_handles->read, &m_handles->write}) {
+        CloseHandle(operation->hEvent);
+    }
+}
+
+int SerialDevice::Open(const std::string& devicePath)
+{
+    Close();
+    // A COM port opens for one handle at a time: a port another program holds fails at once
+    // with ERROR_ACCESS_DENIED.
+    const HANDLE port = CreateFileA(devicePath.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                                    FILE_FLAG_OVERLAPPED, nullptr);
+    if (port == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        return error == 0 ? ERROR_OPEN_FAILED : static_cast<int>(error);
+    }
+    Handles& h = *m_handles;
+    // A read returns at once with what is there; a write of n bytes is given 50 + 5 n ms.
+    COMMTIMEOUTS timeouts {MAXDWORD, 0, 0, 5, 50};
+    h.savedState.DCBlength = sizeof h.savedState;
+    if (!SetupComm(port, 4096, 4096) || !GetCommState(port, &h.savedState) || !GetCommTimeouts(port, &h.savedTimeouts)
+        || !GetCommMask(port, &h.savedMask) || !SetCommTimeouts(port, &timeouts) || !SetCommMask(port, EV_RXCHAR)) {
+        const DWORD error = GetLastError();
+        CloseHandle(port);
+        return error == 0 ? ERROR_OPEN_FAILED : static_cast<int>(error);
+    }
+    h.port = port;
+    h.waitPending = false;
+    return 0;
+}
+
+void SerialDevice::Close()
+{
+    Handles& h = *m_handles;
+    if (h.port == INVALID_HANDLE_VALUE) {
+        return;
+    }
+    if (h.waitPending) {
+        // A new mask completes the pending WaitCommEvent.
+        SetCommMask(h.port, 0);
+        DWORD ignored = 0;
+        GetOverlappedResult(h.port, &h.wait, &ignored, TRUE);
+        h.waitPending = false;
+    }
+    // Bytes still in the transmit queue go out at the speed they were written at before the
+    // saved settings come back.
+    FlushFileBuffers(h.port);
+    SetCommState(h.port, &h.savedState);
+    SetCommTimeouts(h.port, &h.savedTimeouts);
+    SetCommMask(h.port, h.savedMask);
+    CloseHandle(h.port);
+    h.port = INVALID_HANDLE_VALUE;
+}
+
+bool SerialDevice::IsOpen() const
+{
+    return m_handles->port != INVALID_HANDLE_VALUE;
+}
+
+bool SerialDevice::Apply(const LineSettings& settings)
+{
+    Handles& h = *m_handles;
+    DCB state {};
+    state.DCBlength = sizeof state;
+    if (h.port == INVALID_HANDLE_VALUE || !KnownSpeed(settings.speed) || !GetCommState(h.port, &state)) {
+        return false;
+    }
+    state.BaudRate = settings.speed;
+    state.ByteSize = 8;
+    state.Parity = NOPARITY;
+    state.StopBits = ONESTOPBIT;
+    state.fBinary = TRUE;
+    state.fParity = FALSE;
+    state.fOutxCtsFlow = FALSE;
+    state.fOutxDsrFlow = FALSE;
+    state.fDsrSensitivity = FALSE;
+    state.fOutX = FALSE;
+    state.fInX = FALSE;
+    state.fNull = FALSE;
+    state.fAbortOnError = FALSE;
+    state.fDtrControl = settings.dtr ? DTR_CONTROL_ENABLE : DTR_CONTROL_DISABLE;
+    state.fRtsControl = settings.rts ? RTS_CONTROL_ENABLE : RTS_CONTROL_DISABLE;
+    return SetCommState(h.port, &state) != 0;
+}
+
+SerialDevice::Wait SerialDevice::WaitReadable(uint32_t ms)
+{
+    Handles& h = *m_handles;
+    const ULONGLONG deadline = GetTickCount64() + ms;
+    for (;;) {
+        // Bytes that came before the wait was set up raise no event: look at the queue
+        // first, and again once the wait is pending.
+        const std::optional<DWORD> queued = h.port == INVALID_HANDLE_VALUE ? std::nullopt : BytesQueued(h.port);
+        if (!queued) {
+            return Wait::HangUp;
+        }
+        if (*queued > 0) {
+            return Wait::Readable;
+        }
+        if (!h.waitPending) {
+            ResetEvent(h.wait.hEvent);
+            h.events = 0;
+            if (WaitCommEvent(h.port, &h.events, &h.wait)) {
+                continue;
+            }
+            if (GetLastError() != ERROR_IO_PENDING) {
+                return Wait::HangUp;
+            }
+            h.waitPending = true;
+            continue;
+        }
+        const ULONGLONG now = GetTickCount64();
+        const DWORD left = now >= deadline ? 0 : static_cast<DWORD>(deadline - now);
+        // Window messages end the wait too, so the user interface is pumped at once.
+        if (MsgWaitForMultipleObjects(1, &h.wait.hEvent, FALSE, left, QS_ALLINPUT) != WAIT_OBJECT_0) {
+            return Wait::Timeout;
+        }
+        DWORD ignored = 0;
+        h.waitPending = false;
+        if (!GetOverlappedResult(h.port, &h.wait, &ignored, FALSE)) {
+            return Wait::HangUp;
+        }
+    }
+}
+
+SerialDevice::ReadResult SerialDevice::Read(std::string& out)
+{
+    Handles& h = *m_handles;
+    char chunk[4096];
+    DWORD count = 0;
+    ResetEvent(h.read.hEvent);
+    if (h.port == INVALID_HANDLE_VALUE
+        || !Finish(h.port, h.read, ReadFile(h.port, chunk, sizeof chunk, &count, &h.read), count)) {
+        return ReadResult::HangUp;
+    }
+    if (count == 0) {
+        return BytesQueued(h.port) ? ReadResult::Nothing : ReadResult::HangUp;
+    }
+    out.append(chunk, count);
+    return ReadResult::Data;
+}
+
+std::size_t SerialDevice::Write(std::string_view bytes)
+{
+    Handles& h = *m_handles;
+    if (h.port == INVALID_HANDLE_VALUE || bytes.empty()) {
+        return 0;
+    }
+    ResetEvent(h.write.hEvent);
+    DWORD written = 0;
+    const DWORD size = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), MAXDWORD));
+    if (WriteFile(h.port, bytes.data(), size, &written, &h.write)) {
+        return written;
+    }
+    if (GetLastError() != ERROR_IO_PENDING) {
+        return 0;
+    }
+    // The port's write time-out (50 + 5 n ms) ends the write; the wait here only guards
+    // against a driver that ignores it.
+    if (WaitForSingleObject(h.write.hEvent, static_cast<DWORD>(100 + 5 * bytes.size())) != WAIT_OBJECT_0) {
+        CancelIo(h.port);
+    }
+    GetOverlappedResult(h.port, &h.write, &written, TRUE);
+    return written;
+}
+
+void SerialDevice::Purge()
+{
+    Handles& h = *m_handles;
+    if (h.port != INVALID_HANDLE_VALUE) {
+        PurgeComm(h.port, PURGE_RXABORT | PURGE_RXCLEAR | PURGE_TXABORT | PURGE_TXCLEAR);
+    }
+}

@@ -1,0 +1,110 @@
+// Runs a Windows terminal test or benchmark under Wine against terminal-sim in this (Linux)
+// process. Each simulator's pseudo-terminal is linked as $WINEPREFIX/dosdevices/comN, so the
+// Windows program opens \\.\COMn and talks to it through Wine's serial layer.
+//   v1=COM11  version 1, three checks       v2=COM12  version 2, the same checks
+//   hangup=COM13  hangs up at its first line   rate=COM14  version 1 at 115200 bit/s
+// DADUDEZ_TERMINALS names them for the program; v1 and v2 write each base they receive to
+// $DADUDEZ_TERMINAL_SHARE/v1.txt and v2.txt. For the benchmark (--bench), the program prints
+// "elapsed_s=X" after its download from COM14, and the driver prints the time over the line
+// bound: the bytes both ways, 10 bits each, at 115200 bit/s.
+// Usage: wine_terminal_driver [--bench] WINE_RUN STATE WINE64 PROGRAM_EXE [ARGS...]
+#include "TerminalSim.h"
+
+#include "../windows/ShellQuote.h"
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Terminal {
+    const char* name;
+    int number;
+    TerminalSimOptions options;
+};
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    int first = 1;
+    const bool bench = argc > 1 && std::strcmp(argv[1], "--bench") == 0;
+    first += bench ? 1 : 0;
+    if (argc - first < 4) {
+        std::fputs("usage: wine_terminal_driver [--bench] WINE_RUN STATE WINE64 PROGRAM_EXE [ARGS...]\n", stderr);
+        return 2;
+    }
+    std::ifstream prefixFile(std::string(argv[first + 1]) + "/prefix");
+    std::string prefix;
+    std::getline(prefixFile, prefix);
+    if (prefix.empty()) {
+        std::fputs("wine_terminal_driver: no Wine prefix for this run\n", stderr);
+        return 1;
+    }
+    std::string share = (std::filesystem::temp_directory_path() / "dadudez-wine-terminal-XXXXXX").string();
+    if (mkdtemp(share.data()) == nullptr) {
+        return 1;
+    }
+    std::vector<Terminal> terminals = {{"v1", 11, {}}, {"v2", 12, {}}, {"hangup", 13, {}}, {"rate", 14, {}}};
+    for (int version : {1, 2}) {
+        TerminalSimOptions& options = terminals[version - 1].options;
+        options.version = version;
+        options.checks = {"4711002;0", "4711003;1", "4711004;0"};
+        options.baseOut = share + "/v" + std::to_string(version) + ".txt";
+    }
+    terminals[2].options.hangUpAt = 1;
+    terminals[3].options.lineRate = 115200;
+    std::vector<std::unique_ptr<TerminalSim>> sims;
+    std::string names;
+    for (const Terminal& terminal : terminals) {
+        auto& sim = sims.emplace_back(std::make_unique<TerminalSim>(terminal.options));
+        std::string error;
+        const std::string device = "com" + std::to_string(terminal.number);
+        if (!sim->Start(error) || !sim->LinkAs(prefix + "/dosdevices", device, error)) {
+            std::fprintf(stderr, "wine_terminal_driver: %s\n", error.c_str());
+            return 1;
+        }
+        names += std::string(terminal.name) + "=COM" + std::to_string(terminal.number) + " ";
+    }
+    setenv("DADUDEZ_TERMINALS", names.c_str(), 1);
+    setenv("DADUDEZ_TERMINAL_SHARE", share.c_str(), 1);
+
+    std::string command;
+    for (int i = first; i < argc; ++i) {
+        command += ShellQuoted(argv[i]) + " ";
+    }
+    TerminalSim& rate = *sims.back();
+    const uint64_t before = rate.BytesHeard() + rate.BytesSent();
+    int status = 0;
+    if (bench) {
+        FILE* output = popen(command.c_str(), "r");
+        char line[256];
+        double elapsed = 0;
+        while (output != nullptr && std::fgets(line, sizeof line, output) != nullptr) {
+            std::fputs(line, stdout);
+            std::sscanf(line, "elapsed_s=%lf", &elapsed);
+        }
+        status = output == nullptr ? -1 : pclose(output);
+        const uint64_t bytes = rate.BytesHeard() + rate.BytesSent() - before;
+        const double bound = static_cast<double>(bytes) * 10.0 / 115200.0;
+        if (elapsed > 0) {
+            std::printf("bytes=%llu line_bound_s=%.3f elapsed_s=%.3f elapsed_over_bound=%.4f\n",
+                        static_cast<unsigned long long>(bytes), bound, elapsed, elapsed / bound);
+        }
+    } else {
+        status = std::system(command.c_str());
+    }
+    for (auto& sim : sims) {
+        sim->Stop();
+    }
+    std::filesystem::remove_all(share);
+    return status != -1 && WIFEXITED(status) ? WEXITSTATUS(status) : 1;
+}

@@ -1,0 +1,155 @@
+// The terminal link on the Win32 serial API, against terminal-sim's pseudo-terminals that
+// wine_terminal_driver linked into the Wine prefix as COM ports (see there).
+#include "settings/CFileStringList.h"
+#include "terminal/ComPorts.h"
+#include "terminal/CSerialPort.h"
+#include "terminal/SerialDevice.h"
+#include "terminal/TerminalLink.h"
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+namespace {
+
+// The port of the named simulator ("COM11"), empty when the driver started none.
+std::string PortOf(const std::string& name)
+{
+    const char* terminals = std::getenv("DADUDEZ_TERMINALS");
+    std::istringstream words(terminals == nullptr ? "" : terminals);
+    std::string word;
+    while (words >> word) {
+        if (word.starts_with(name + "=")) {
+            return word.substr(name.size() + 1);
+        }
+    }
+    ADD_FAILURE() << "no terminal named " << name << ": run through wine_terminal_driver";
+    return {};
+}
+
+std::string SharedFile(const std::string& name)
+{
+    const char* share = std::getenv("DADUDEZ_TERMINAL_SHARE");
+    std::ifstream file(std::string("Z:") + (share == nullptr ? "" : share) + "/" + name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+class NoProgress final : public ProgressSink {
+public:
+    void Begin(int) override {}
+    void SetPosition(int) override {}
+};
+
+// A console's worth of terminal link on one port, the uploaded identifiers collected.
+struct Link {
+    explicit Link(std::string portName)
+        : name(std::move(portName))
+        , link(
+              port, [this] { return name; }, progress,
+              [this](const std::vector<std::string>& batch) {
+                  uploaded.insert(uploaded.end(), batch.begin(), batch.end());
+                  return true;
+              },
+              remembered)
+    {
+    }
+
+    std::string name;
+    CSerialPort port;
+    NoProgress progress;
+    CFileStringList remembered;
+    std::vector<std::string> uploaded;
+    TerminalLink link;
+};
+
+TEST(ComPortsWin, namesMapToDevicePathsAndOnlyLinkedPortsExist)
+{
+    EXPECT_EQ(ComDevicePath("COM7"), "\\\\.\\COM7");
+    EXPECT_EQ(ComDevicePath("\\\\.\\COM255"), "\\\\.\\COM255");
+    EXPECT_EQ(ComDevicePath("COM256"), "");
+    EXPECT_EQ(ComDevicePath("COM07"), "");
+    EXPECT_TRUE(ProbePort(ComPortNumber(PortOf("v1"))));
+    EXPECT_FALSE(ProbePort(200));
+}
+
+bool RunningOnWine()
+{
+    const HMODULE ntdll = GetModuleHandleA("ntdll.dll");
+    return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+}
+
+// Windows opens a COM port for one handle at a time (ERROR_ACCESS_DENIED for the next);
+// Wine 8 does not, for a port that is a link in dosdevices, so there only the opening is
+// checked (on Windows the whole rule is).
+TEST(SerialDeviceWin, portIsExclusiveAndAHeldPortStillExists)
+{
+    const std::string path = ComDevicePath(PortOf("v1"));
+    SerialDevice first;
+    ASSERT_EQ(first.Open(path), 0);
+    EXPECT_TRUE(ProbePort(ComPortNumber(PortOf("v1"))));
+    if (RunningOnWine()) {
+        GTEST_SKIP() << "Wine does not keep a COM port to one handle";
+    }
+    SerialDevice second;
+    EXPECT_NE(second.Open(path), 0);
+    EXPECT_FALSE(second.IsOpen());
+    first.Close();
+    EXPECT_EQ(second.Open(path), 0);
+}
+
+struct DadudeznisationCase {
+    const char* terminal;
+    const char* tag;
+    std::vector<std::string> base;
+    std::string received;
+};
+
+// Speed negotiation, greeting, upload and download of both protocol versions, through
+// Wine's serial layer; the terminal stores the base as on Linux (the header's label first,
+// accents folded in the records).
+TEST(TerminalLinkWin, negotiatesGreetsUploadsAndDownloadsInBothVersions)
+{
+    const DadudeznisationCase cases[] = {
+        {"v1", TerminalLink::kVersion1, {"4711;Th\xE9\xE2tre", "100;DUPONT Ren\xE9;0", "101;L\xC9ON;0"},
+         "2\nTheatre\n100;DUPONT Rene;0\n101;LEON;0\n"},
+        {"v2", TerminalLink::kVersion2, {"Gala;42", "251220062030;981", "4711;Salle", "100;DUPONT;0"},
+         "1\nSalle\nGala;42\n251220062030;981\n100;DUPONT;0\n"},
+    };
+    for (const DadudeznisationCase& c : cases) {
+        Link link(PortOf(c.terminal));
+        ASSERT_TRUE(link.link.OpenTerminal()) << c.terminal;
+        EXPECT_EQ(link.port.Speed(), 115200u) << c.terminal;
+        EXPECT_EQ(link.remembered.Lines(), std::vector<std::string>{link.name});
+        std::string tag;
+        ASSERT_TRUE(link.link.Handshake(tag)) << c.terminal;
+        EXPECT_EQ(tag, c.tag);
+        EXPECT_TRUE(link.link.UploadChecks(tag)) << c.terminal;
+        EXPECT_EQ(link.uploaded, (std::vector<std::string>{"4711002", "4711004"})) << c.terminal;
+        CFileStringList base;
+        for (const std::string& line : c.base) {
+            base.Append(line);
+        }
+        EXPECT_TRUE(link.link.DownloadBase(tag, base)) << c.terminal;
+        link.link.CloseTerminal();
+        EXPECT_FALSE(link.port.IsOpen());
+        EXPECT_EQ(SharedFile(std::string(c.terminal) + ".txt"), c.received) << c.terminal;
+    }
+}
+
+TEST(TerminalLinkWin, terminalThatHangsUpEndsTheGreetingAtOnce)
+{
+    Link link(PortOf("hangup"));
+    ASSERT_TRUE(link.link.OpenTerminal());
+    std::string tag;
+    EXPECT_FALSE(link.link.Handshake(tag));
+    EXPECT_TRUE(link.port.IsHungUp());
+    EXPECT_TRUE(tag.empty());
+    link.link.CloseTerminal();
+}
+
+}  // namespace
