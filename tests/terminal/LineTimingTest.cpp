@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -43,6 +45,22 @@ struct RecordedSession {
 uint64_t Gap(const std::vector<RecordingSerialDevice::Event>& events, std::size_t from, std::size_t to)
 {
     return events.at(to).atMs - events.at(from).atMs;
+}
+
+// The first event after event `from` whose text is `text` comes at least `least` and less
+// than `below` ms after it; returns its index.
+std::optional<std::size_t> ExpectNext(const RecordingSerialDevice& device, std::size_t from, const std::string& text,
+                                      uint64_t least, uint64_t below)
+{
+    const auto next = device.Find(text, from + 1);
+    if (!next) {
+        ADD_FAILURE() << "no \"" << text << "\" after event " << from;
+        return std::nullopt;
+    }
+    const uint64_t gap = Gap(device.Events(), from, *next);
+    EXPECT_GE(gap, least) << text;
+    EXPECT_LT(gap, below) << text;
+    return next;
 }
 
 TEST(LineTiming, speedProbes_dropRtsAroundEachProbeAndSettleAfterEveryStep)
@@ -97,19 +115,12 @@ TEST(LineTiming, greeting_pausesHalfASecondAfterSynOkAndTheFlowOneSecondAfterThe
     ASSERT_TRUE(session.link.UploadChecks(tag));
     session.link.CloseTerminal();
 
-    const auto events = session.device.Events();
     const auto synOk = session.device.FindLineRead("<SYNOK>");
     ASSERT_TRUE(synOk);
-    const auto verifSyn = session.device.Find("write <VERIFSYN>\\r", *synOk);
-    ASSERT_TRUE(verifSyn);
-    EXPECT_GE(Gap(events, *synOk, *verifSyn), 500u);
-    EXPECT_LT(Gap(events, *synOk, *verifSyn), 1000u);
-
-    const auto verifOk = session.device.FindLineRead(TerminalLink::kVersion1, *verifSyn);
+    ExpectNext(session.device, *synOk, "write <VERIFSYN>\\r", 500, 1000);
+    const auto verifOk = session.device.FindLineRead(TerminalLink::kVersion1, *synOk);
     ASSERT_TRUE(verifOk);
-    const auto waitUp = session.device.Find("write <WAITUP>\\r", *verifOk);
-    ASSERT_TRUE(waitUp);
-    EXPECT_GE(Gap(events, *verifOk, *waitUp), 1000u);
+    ExpectNext(session.device, *verifOk, "write <WAITUP>\\r", 1000, 1500);
 }
 
 TEST(LineTiming, silentTerminal_isGreetedAgainAfterEachOneSecondTimeout)
@@ -128,17 +139,11 @@ TEST(LineTiming, silentTerminal_isGreetedAgainAfterEachOneSecondTimeout)
     EXPECT_FALSE(session.link.Handshake(tag));
     session.link.CloseTerminal();
 
-    const auto events = session.device.Events();
     const auto first = session.device.Find("write <KVZSYN>\\r");
     ASSERT_TRUE(first);
-    const auto second = session.device.Find("write <KVZSYN>\\r", *first + 1);
+    const auto second = ExpectNext(session.device, *first, "write <KVZSYN>\\r", 1001, 1500);
     ASSERT_TRUE(second);
-    const auto third = session.device.Find("write <KVZSYN>\\r", *second + 1);
-    ASSERT_TRUE(third);
-    for (const auto& [from, to] : {std::pair {*first, *second}, {*second, *third}}) {
-        EXPECT_GT(Gap(events, from, to), 1000u);
-        EXPECT_LT(Gap(events, from, to), 1500u);
-    }
+    ExpectNext(session.device, *second, "write <KVZSYN>\\r", 1001, 1500);
 }
 
 TEST(LineTiming, terminalSilentWhereItOwesALine_isToldErrAfterOneSecond)
@@ -153,13 +158,9 @@ TEST(LineTiming, terminalSilentWhereItOwesALine_isToldErrAfterOneSecond)
     EXPECT_FALSE(session.link.UploadChecks(tag));
     session.link.CloseTerminal();
 
-    const auto events = session.device.Events();
     const auto waitUp = session.device.Find("write <WAITUP>\\r");
     ASSERT_TRUE(waitUp);
-    const auto err = session.device.Find("write <ERR>\\r", *waitUp);
-    ASSERT_TRUE(err);
-    EXPECT_GT(Gap(events, *waitUp, *err), 1000u);
-    EXPECT_LT(Gap(events, *waitUp, *err), 1500u);
+    ExpectNext(session.device, *waitUp, "write <ERR>\\r", 1001, 1500);
 }
 
 } // namespace
