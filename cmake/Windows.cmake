@@ -2,6 +2,8 @@
 # "windows") and run under Wine against the Linux simulators. Included by the top-level
 # CMakeLists.txt in place of the Linux build.
 add_compile_definitions(WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0A00)
+enable_language(RC)
+add_subdirectory(res)
 
 foreach(folder settings web terminal)
   add_subdirectory(src/${folder})
@@ -17,7 +19,7 @@ if(BUILD_TESTING)
   set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
   add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
   add_subdirectory(tests/windows)
-  foreach(folder settings web terminal)
+  foreach(folder settings web terminal win32)
     add_subdirectory(tests/${folder})
   endforeach()
   add_subdirectory(bench/terminal-win)

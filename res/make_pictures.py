@@ -364,17 +364,38 @@ def bmp_header(width, height, bits, palette_size, image_size):
     return file_header + info
 
 
-def write_bmp24(name, rows):
-    height, width = len(rows), len(rows[0])
-    stride = (width * 3 + 3) & ~3
+def pixels24(rows):
+    """Bottom row first, blue-green-red, each row padded to four bytes."""
+    stride = (len(rows[0]) * 3 + 3) & ~3
     data = bytearray()
     for row in reversed(rows):
         line = bytearray()
         for r, g, b in row:
             line += bytes((b, g, r))
         data += line + bytes(stride - len(line))
+    return data
+
+
+def write_bmp24(name, rows):
+    height, width = len(rows), len(rows[0])
+    data = pixels24(rows)
     with open(os.path.join(HERE, name), 'wb') as out:
         out.write(bmp_header(width, height, 24, 0, len(data)) + data)
+
+
+def write_ico(name, rows):
+    """The same pixels as an icon file with one 24-bit image, every pixel opaque: an icon
+    entry is the bitmap at twice its height, colours then an all-clear 1-bit AND mask."""
+    height, width = len(rows), len(rows[0])
+    mask_stride = ((width + 31) // 32) * 4
+    data = pixels24(rows) + bytes(mask_stride * height)
+    info = struct.pack('<IiiHHIIiiII', 40, width, height * 2, 1, 24, 0, len(data), 0, 0, 0, 0)
+    image = info + data
+    header = struct.pack('<HHH', 0, 1, 1)
+    entry = struct.pack('<BBBBHHII', width % 256, height % 256, 0, 0, 1, 24, len(image),
+                        len(header) + 16)
+    with open(os.path.join(HERE, name), 'wb') as out:
+        out.write(header + entry + image)
 
 
 def palette_of(rows):
@@ -408,6 +429,7 @@ def write_bmp8(name, rows):
 def main():
     write_bmp24('202.bmp', background())
     write_bmp24('128.bmp', icon())
+    write_ico('128.ico', icon())
     backdrop = mix(BODY_TOP, BODY_BOTTOM, 0.5)
     primary = [
         ((156, 157, 164), 87, 21, "Valider", 1.3),

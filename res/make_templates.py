@@ -6,14 +6,22 @@ converted once: x * 1.5 px and y * 1.625 px (an 8-point dialog font at 96 dpi). 
 converted on its own so that controls that touch in dialog units still touch in pixels.
 Every control keeps its id in its object name ("ctl1028") and in the property "controlId".
 
+The same tables also give the Windows edition's templates, dialogs.rc, in dialog units as
+they stand, so the two front-ends cannot drift apart.
+
 Standard library only: python3 res/make_templates.py
+With --check it writes nothing and fails when a committed file differs from the tables.
 """
 
 import math
 import os
+import sys
 from xml.sax.saxutils import escape
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+
+# Every file this script makes, by name, as it should read.
+OUTPUTS = {}
 
 
 def px(value, ratio):
@@ -33,7 +41,23 @@ def string(text):
     return f'<string>{escape(text)}</string>'
 
 
-def control(cls, name, control_id, x, y, w, h, text=None, extra=(), dynamic=()):
+class Control:
+    """One control: its Qt Designer text and what its Win32 template line needs."""
+
+    def __init__(self, ui, cls, name, control_id, units, text, extra, dynamic, list_height):
+        self.ui = ui
+        self.cls = cls
+        self.name = name
+        self.control_id = control_id
+        self.units = units
+        self.text = text
+        self.extra = extra
+        self.dynamic = dynamic
+        self.list_height = list_height
+
+
+def control(cls, name, control_id, x, y, w, h, text=None, extra=(), dynamic=(),
+            list_height=None):
     left, top, width, height = rect(x, y, w, h)
     body = prop('geometry', f'<rect><x>{left}</x><y>{top}</y><width>{width}</width>'
                             f'<height>{height}</height></rect>')
@@ -45,7 +69,9 @@ def control(cls, name, control_id, x, y, w, h, text=None, extra=(), dynamic=()):
         body += f'    <property name="controlId" stdset="0">\n     <number>{control_id}</number>\n    </property>\n'
     for name_, inner in dynamic:
         body += f'    <property name="{name_}" stdset="0">\n     {inner}\n    </property>\n'
-    return f'   <widget class="{cls}" name="{name}">\n{body}   </widget>\n'
+    ui = f'   <widget class="{cls}" name="{name}">\n{body}   </widget>\n'
+    return Control(ui, cls, name, control_id, (x, y, w, h), text, tuple(extra),
+                   tuple(dynamic), list_height)
 
 
 CENTRED = ('alignment', '<set>Qt::AlignCenter</set>')
@@ -102,7 +128,7 @@ def template(number, cls, caption, controls, tab_order):
   <property name="templateId" stdset="0">
    <number>{number}</number>
   </property>
-{''.join(controls)} </widget>
+{''.join(c.ui for c in controls)} </widget>
  <customwidgets>
   <customwidget>
    <class>CTransparentBitmapButton</class>
@@ -118,8 +144,94 @@ def template(number, cls, caption, controls, tab_order):
  <connections/>
 </ui>
 '''
-    with open(os.path.join(HERE, f'dialog{number}.ui'), 'w', encoding='utf-8') as out:
-        out.write(text)
+    OUTPUTS[f'dialog{number}.ui'] = text.encode('utf-8')
+    RC_TEMPLATES.append(rc_template(number, caption, controls, tab_order))
+
+
+# --- Win32 templates -----------------------------------------------------------------------
+
+RC_TEMPLATES = []
+
+
+def rc_string(text):
+    return '"' + text.replace('"', '""') + '"'
+
+
+def rc_styles(c, tab_stops):
+    """The window class and style a Qt control stands for in a Win32 template."""
+    extra = set(c.extra)
+    if c.cls == 'QLabel' and any(name == 'pixmap' for name, _ in c.extra):
+        cls, styles = 'Static', ['SS_BITMAP']
+    elif c.cls == 'QLabel':
+        # Texts from the service and the terminal are shown as they stand: "&" is no mnemonic.
+        cls, styles = 'Static', ['SS_LEFT' if LEFT in extra else 'SS_CENTER', 'SS_NOPREFIX']
+    elif c.cls == 'QLineEdit':
+        cls, styles = 'Edit', ['ES_CENTER', 'ES_AUTOHSCROLL', 'WS_BORDER']
+        if ('echoMode', '<enum>QLineEdit::Password</enum>') in extra:
+            styles.append('ES_PASSWORD')
+    elif c.cls == 'QCheckBox':
+        cls, styles = 'Button', ['BS_AUTOCHECKBOX']
+    elif c.cls == 'CTransparentBitmapButton':
+        cls, styles = 'Button', ['BS_OWNERDRAW']
+    elif c.cls == 'QListWidget':
+        cls, styles = 'ListBox', ['LBS_NOTIFY', 'LBS_NOINTEGRALHEIGHT', 'WS_VSCROLL', 'WS_BORDER']
+    elif c.cls == 'QComboBox':
+        cls, styles = 'ComboBox', ['CBS_DROPDOWNLIST', 'WS_VSCROLL']
+        if ('sorted', '<bool>true</bool>') in c.dynamic:
+            styles.append('CBS_SORT')
+    elif c.cls == 'QProgressBar':
+        cls, styles = 'msctls_progress32', ['PBS_SMOOTH', 'WS_BORDER']
+    else:
+        raise ValueError(f'no Win32 control for {c.cls}')
+    if c.name in tab_stops and NO_FOCUS not in extra:
+        styles.append('WS_TABSTOP')
+    if DISABLED in extra:
+        styles.append('WS_DISABLED')
+    if HIDDEN in extra:
+        styles.append('NOT WS_VISIBLE')
+    return cls, ' | '.join(styles)
+
+
+def rc_template(number, caption, controls, tab_order):
+    # A dialog's Tab order is its template order, so the tables list the tab stops in it.
+    listed = [c.name for c in controls if c.name in tab_order]
+    if listed != list(tab_order):
+        raise ValueError(f'template {number}: controls {listed} out of Tab order {tab_order}')
+    lines = [
+        f'{number} DIALOGEX 0, 0, 171, 284',
+        'STYLE DS_MODALFRAME | DS_SETFONT | DS_CENTER | WS_POPUP | WS_CAPTION | WS_SYSMENU',
+        f'CAPTION {rc_string(caption)}',
+        'FONT 8, "MS Shell Dlg", 400, 0, 0x1',
+        'BEGIN',
+    ]
+    # A dialog's first control is the top of its z-order (Qt stacks the other way round), so
+    # a picture that lies behind other controls goes last.
+    pictures = [c for c in controls if any(name == 'pixmap' for name, _ in c.extra)]
+    for c in [c for c in controls if c not in pictures] + pictures:
+        cls, styles = rc_styles(c, tab_order)
+        pixmap = [inner for name, inner in c.extra if name == 'pixmap']
+        # A picture static names its bitmap resource by number, which is its own id.
+        text = str(c.control_id) if pixmap else rc_string(c.text or '')
+        x, y, w, h = c.units
+        if c.list_height is not None:
+            h = c.list_height
+        control_id = -1 if c.control_id is None else c.control_id
+        lines.append(f'    CONTROL {text}, {control_id}, {rc_string(cls)}, {styles}, '
+                     f'{x}, {y}, {w}, {h}')
+    lines.append('END')
+    return '\n'.join(lines) + '\n'
+
+
+def rc_file():
+    head = """// Written by make_templates.py from dialog units; edit the script, not this file.
+// The Windows edition's dialog templates, the same tables as the .ui files.
+#pragma code_page(1252)
+
+LANGUAGE LANG_FRENCH, SUBLANG_FRENCH
+
+"""
+    text = head + '\n'.join(RC_TEMPLATES)
+    OUTPUTS['dialogs.rc'] = text.encode('cp1252')
 
 
 def login():
@@ -160,12 +272,12 @@ def console():
         picture_button(1045, 22, 209, 7, 7, '', [DISABLED, NO_FOCUS]),
         picture_button(1046, 22, 223, 7, 7, '', [DISABLED, NO_FOCUS]),
         label(1063, 11, 155, 146, 8, '--- MESSAGE ---', extra=[HIDDEN]),
-        # A drop-down list's template height includes its open list; the closed box takes
-        # the height the style gives it.
+        # A drop-down list's Win32 template height includes its open list; the closed box
+        # takes the height the style gives it.
         control('QComboBox', 'ctl1064', 1064, 26, 140, 120, 13, None, [
             ('maxVisibleItems', '<number>8</number>'),
             TAB_FOCUS,
-        ], dynamic=[('sorted', '<bool>true</bool>')]),
+        ], dynamic=[('sorted', '<bool>true</bool>')], list_height=88),
         control('QProgressBar', 'ctl1065', 1065, 10, 164, 149, 8, None, [
             ('textVisible', '<bool>false</bool>'),
             ('value', '<number>0</number>'),
@@ -188,8 +300,30 @@ def busy():
     ], ['ctl1028'])
 
 
-if __name__ == '__main__':
+def main(check):
     login()
     list_choice()
     console()
     busy()
+    rc_file()
+    stale = []
+    for name, data in OUTPUTS.items():
+        path = os.path.join(HERE, name)
+        if check:
+            try:
+                with open(path, 'rb') as existing:
+                    if existing.read() != data:
+                        stale.append(name)
+            except OSError:
+                stale.append(name)
+        else:
+            with open(path, 'wb') as out:
+                out.write(data)
+    for name in stale:
+        print(f'{name} differs from make_templates.py; run python3 res/make_templates.py',
+              file=sys.stderr)
+    return 1 if stale else 0
+
+
+if __name__ == '__main__':
+    sys.exit(main('--check' in sys.argv[1:]))
