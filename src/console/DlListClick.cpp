@@ -5,6 +5,10 @@
 #include "web/ResponseLists.h"
 #include "ui_dialog133.h"
 
+#include <QKeyEvent>
+
+#include <algorithm>
+
 DlListClick::DlListClick(QWidget* parent)
     : CMorvDialog(TemplateId, parent)
     , m_ui(std::make_unique<Ui::Dialog133>())
@@ -15,6 +19,7 @@ DlListClick::DlListClick(QWidget* parent)
     // Once a line has been selected there is always one: OK never goes back to disabled.
     connect(m_ui->ctl1024, &QListWidget::itemSelectionChanged, this,
             [this] { m_ui->ctl1->setEnabled(true); });
+    m_ui->ctl1024->installEventFilter(this);
 }
 
 DlListClick::~DlListClick() = default;
@@ -62,6 +67,33 @@ void DlListClick::OnOK()
     }
     m_chosen = m_entries.Get(static_cast<std::size_t>(selected.first().row()));
     EndDialog(Accepted);
+}
+
+// A key that moves in the list selects the line it lands on. The list box does so only when
+// the line changes, so a move onto the line already current (the only line of a list of
+// one, Home on the first) would leave OK disabled.
+bool DlListClick::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != m_ui->ctl1024 || event->type() != QEvent::KeyPress) {
+        return CMorvDialog::eventFilter(watched, event);
+    }
+    switch (static_cast<QKeyEvent*>(event)->key()) {
+    case Qt::Key_Home:
+    case Qt::Key_End:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+        break;
+    default:
+        return false;
+    }
+    QListWidget* rows = m_ui->ctl1024;
+    static_cast<QObject*>(rows)->event(event);
+    if (rows->count() > 0 && rows->selectedItems().isEmpty()) {
+        rows->setCurrentRow(std::max(rows->currentRow(), 0), QItemSelectionModel::ClearAndSelect);
+    }
+    return true;
 }
 
 void DlListClick::OnCancel()

@@ -22,8 +22,8 @@ enum DisplayMode : int32_t
 };
 
 // The list-choice dialog: a sorted copy of a list, one readable line per entry. OK is
-// enabled by the first selection; OK or a double-click chooses the selected entry,
-// Escape or the close box gives up.
+// enabled by the first selection, by the mouse or by the keys that move in the list;
+// OK or a double-click chooses the selected entry, Escape or the close box gives up.
 class DlListClick : public CMorvDialog
 {
     Q_OBJECT
@@ -46,6 +46,7 @@ protected:
     void OnInitDialog() override;
     void OnOK() override;
     void OnCancel() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QString DisplayLine(const std::string& entry) const;

@@ -5,6 +5,7 @@
 
 #include "ModalHelper.h"
 
+#include <QCoreApplication>
 #include <QListWidget>
 #include <QTest>
 
@@ -125,6 +126,42 @@ TEST(ListChoice, okIsDisabledAndDoesNothingUntilALineIsSelected)
     EXPECT_TRUE(stillOpenAfterOk);
     EXPECT_TRUE(okEnabledAfterSelection);
     EXPECT_EQ(chosen, "Zoo;1");
+}
+
+// The keys that move in the list select a line and enable OK, whatever the list's length;
+// with a single line each of them lands on the line that is already current.
+TEST(ListChoice, movingKeysSelectALineAndEnableOk)
+{
+    const struct {
+        std::vector<std::string> entries;
+        Qt::Key key;
+        std::string chosen;
+    } cases[] = {
+        {{"Zoo;1"}, Qt::Key_Home, "Zoo;1"},
+        {{"Zoo;1"}, Qt::Key_End, "Zoo;1"},
+        {{"Zoo;1"}, Qt::Key_Down, "Zoo;1"},
+        {{"Zoo;1"}, Qt::Key_Up, "Zoo;1"},
+        {{"Zoo;1", "Abba;3"}, Qt::Key_Home, "Abba;3"},
+        {{"Zoo;1", "Abba;3"}, Qt::Key_End, "Zoo;1"},
+    };
+    for (const auto& c : cases) {
+        bool okEnabled = false;
+        const std::string chosen = Choose(ListOf(c.entries), ModeEvent, [&](DlListClick* dialog) {
+            // As the operator finds it: the list has the focus, which made its first line
+            // current without selecting it.
+            Rows(dialog)->setFocus();
+            QCoreApplication::processEvents();
+            Rows(dialog)->setCurrentRow(0, QItemSelectionModel::NoUpdate);
+            QTest::keyClick(Rows(dialog), c.key);
+            okEnabled = OkButton(dialog)->isEnabled();
+            OkButton(dialog)->click();
+            if (dialog->isVisible()) {
+                QTest::keyClick(dialog, Qt::Key_Escape);
+            }
+        });
+        EXPECT_TRUE(okEnabled) << c.entries.size() << " line(s), key " << c.key;
+        EXPECT_EQ(chosen, c.chosen) << c.entries.size() << " line(s), key " << c.key;
+    }
 }
 
 TEST(ListChoice, doubleClickChoosesTheLineAtOnce)
