@@ -10,38 +10,65 @@
 namespace
 {
 
-// A wait blocks on the device for at most this long, then pumps messages.
-constexpr uint32_t kTurnMs = 2;
+// A pump hook alone cannot sleep until the user interface has an event: the wait then
+// blocks on the device for at most this long between two pumps.
+constexpr uint32_t kPumpTurnMs = 2;
 
-std::function<void()>& Hook()
+std::function<void()>& PumpHook()
 {
     static std::function<void()> hook;
     return hook;
+}
+
+WaitHook& BlockingHook()
+{
+    static WaitHook hook;
+    return hook;
+}
+
+void Block(SerialDevice* device, uint32_t ms)
+{
+    if (device != nullptr) {
+        device->WaitReadable(ms);
+    } else {
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    }
 }
 
 } // namespace
 
 void SetPumpHook(std::function<void()> hook)
 {
-    Hook() = std::move(hook);
+    PumpHook() = std::move(hook);
 }
 
 void PumpMessages()
 {
-    if (const auto& hook = Hook()) {
+    if (const auto& hook = PumpHook()) {
         hook();
     }
 }
 
+void SetWaitHook(WaitHook hook)
+{
+    BlockingHook() = std::move(hook);
+}
+
 void WaitForDeviceOrEvents(SerialDevice* device, uint32_t ms)
 {
-    const uint32_t turn = std::min(ms, kTurnMs);
-    if (device != nullptr) {
-        device->WaitReadable(turn);
-    } else {
-        std::this_thread::sleep_for(std::chrono::milliseconds(turn));
+    if (const auto& wait = BlockingHook()) {
+        if (device != nullptr && device->WaitReadable(0) != SerialDevice::Wait::Timeout) {
+            return;
+        }
+        wait(device != nullptr ? device->Handle() : kNoWaitHandle, ms);
+        return;
     }
-    PumpMessages();
+    if (PumpHook()) {
+        Block(device, std::min(ms, kPumpTurnMs));
+        PumpMessages();
+        return;
+    }
+    Block(device, ms);
 }
 
 bool PumpingWait(Clock& clock, uint32_t ms, const std::function<bool()>& stop)

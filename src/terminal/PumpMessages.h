@@ -12,8 +12,22 @@
 void SetPumpHook(std::function<void()> hook);
 void PumpMessages();
 
-// Blocks at most ms for the device (when given) to have a byte, then pumps. Returns after
-// a short turn, so that a hook that only pumps is called often.
+// What a wait blocks on for received bytes (SerialDevice::Handle), or kNoWaitHandle.
+using WaitHandle = std::intptr_t;
+constexpr WaitHandle kNoWaitHandle = -1;
+
+// The user interface's blocking wait: returns once the handle has input, the user interface
+// has had an event (handled before returning), or ms have passed, whichever comes first.
+// A Qt console runs its event loop with a socket notifier and a timer; a Win32 one would
+// call MsgWaitForMultipleObjects on the port's event.
+using WaitHook = std::function<void(WaitHandle handle, uint32_t ms)>;
+void SetWaitHook(WaitHook hook);
+
+// Waits at most ms for the device (when given) to have a byte, handling the user
+// interface's events meanwhile, and returns early after any of them. With a wait hook it
+// sleeps until something happens, and a byte already waiting costs no turn of the user
+// interface; with only a pump hook it turns every 2 ms, pumping each time; with neither it
+// blocks on the device (or sleeps) for the whole time.
 void WaitForDeviceOrEvents(SerialDevice* device, uint32_t ms);
 
 // Waits ms on the clock, pumping meanwhile. Returns false as soon as stop() holds (checked

@@ -45,6 +45,9 @@ public:
     virtual std::size_t Write(std::string_view bytes);
     // Discards both queues.
     virtual void Purge();
+    // What a wait of the platform blocks on for received bytes: the descriptor here, the
+    // port's event handle on Windows; -1 while closed.
+    std::intptr_t Handle() const;
 
 private:
     struct Handles;

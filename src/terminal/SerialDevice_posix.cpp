@@ -165,6 +165,11 @@ std::size_t SerialDevice::Write(std::string_view bytes)
     return written;
 }
 
+std::intptr_t SerialDevice::Handle() const
+{
+    return m_handles->fd;
+}
+
 void SerialDevice::Purge()
 {
     if (m_handles->fd >= 0) {
