@@ -3,6 +3,7 @@
 // next to the line-rate bound: every byte that crossed the line, both ways, at 10 bits.
 // The one-ticket run shows the fixed part: the protocol's pauses (1.5 s around the
 // greeting), the line-speed negotiation and the three web exchanges.
+// Each figure is repeated; read the mean with its spread (stddev, cv).
 // Run it from an optimised build:  console_bench --benchmark_counters_tabular=true
 
 #include "ServiceSim.h"
@@ -165,7 +166,14 @@ void BM_Dadudeznisation(benchmark::State& state)
     state.counters["successes"] = successes / runs;
 }
 
-BENCHMARK(BM_Dadudeznisation)->Arg(1)->Arg(1000)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(3);
+BENCHMARK(BM_Dadudeznisation)
+    ->Arg(1)
+    ->Arg(1000)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
 
 }  // namespace
 
