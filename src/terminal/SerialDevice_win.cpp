@@ -149,6 +149,16 @@ bool SerialDevice::Apply(const LineSettings& settings)
     return SetCommState(h.port, &state) != 0;
 }
 
+std::intptr_t SerialDevice::Handle() const
+{
+    // The event of the received-character wait, which WaitReadable arms: a wait of the user
+    // interface looks at the device with WaitReadable(0) before it blocks on this.
+    if (m_handles->port == INVALID_HANDLE_VALUE) {
+        return -1;
+    }
+    return reinterpret_cast<std::intptr_t>(m_handles->wait.hEvent);
+}
+
 SerialDevice::Wait SerialDevice::WaitReadable(uint32_t ms)
 {
     Handles& h = *m_handles;
