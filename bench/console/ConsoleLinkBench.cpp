@@ -21,13 +21,6 @@
 
 namespace {
 
-class NoProgress final : public ProgressSink
-{
-public:
-    void Begin(int) override {}
-    void SetPosition(int) override {}
-};
-
 // The console on screen with its status message blinking.
 class ShownConsole
 {
@@ -85,15 +78,7 @@ void BM_ConsoleDownload(benchmark::State& state)
         state.counters["over_terminal_alone"] = lines / alone / state.counters["acked_lines_per_s"];
     }
 }
-BENCHMARK(BM_ConsoleDownload)
-    ->ArgName("line_rate")
-    ->Arg(0)
-    ->Arg(115200)
-    ->Iterations(1)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ConsoleDownload)->Apply(DownloadRuns);
 
 // The greeting of a terminal that does not answer, as the console shows it during its
 // one-minute window, cut short after a few seconds.
@@ -122,11 +107,6 @@ void BM_ConsoleGreetingSilentTerminal(benchmark::State& state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_ConsoleGreetingSilentTerminal)
-    ->Iterations(1)
-    ->Repetitions(3)
-    ->ReportAggregatesOnly(true)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ConsoleGreetingSilentTerminal)->Apply(IdleRuns);
 
 }  // namespace

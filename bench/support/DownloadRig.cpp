@@ -54,6 +54,23 @@ std::vector<std::string> DownloadLines(const CFileStringList& base)
     return lines;
 }
 
+void DownloadRuns(benchmark::internal::Benchmark* bench)
+{
+    bench->ArgName("line_rate")
+        ->Arg(0)
+        ->Arg(115200)
+        ->Iterations(1)
+        ->Repetitions(5)
+        ->ReportAggregatesOnly(true)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
+}
+
+void IdleRuns(benchmark::internal::Benchmark* bench)
+{
+    bench->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)->UseManualTime()->Unit(benchmark::kMillisecond);
+}
+
 double ThreadCpuSeconds()
 {
     timespec now {};

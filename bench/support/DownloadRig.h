@@ -12,6 +12,13 @@
 #include <string>
 #include <vector>
 
+// A progress bar nobody sees.
+class NoProgress final : public ProgressSink {
+public:
+    void Begin(int) override {}
+    void SetPosition(int) override {}
+};
+
 // terminal-sim linked as COM7 in a fresh ports folder, and the terminal link on the real
 // clock connected to it (and greeted, when asked).
 class LinkedTerminal {
@@ -39,6 +46,12 @@ private:
 CFileStringList TicketBase(int records);
 // The lines a version-1 download of the base puts on the line, "<FINOK>" last.
 std::vector<std::string> DownloadLines(const CFileStringList& base);
+
+// The download figures: unthrottled and at 115200 bit/s (argument line_rate), each five
+// repetitions of one timed download. For BENCHMARK(...)->Apply.
+void DownloadRuns(benchmark::internal::Benchmark* bench);
+// Three repetitions of one timed wait.
+void IdleRuns(benchmark::internal::Benchmark* bench);
 
 double ThreadCpuSeconds();
 double ProcessCpuSeconds();

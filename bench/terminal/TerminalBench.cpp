@@ -13,12 +13,6 @@
 namespace
 {
 
-class NoProgress final : public ProgressSink {
-public:
-    void Begin(int) override {}
-    void SetPosition(int) override {}
-};
-
 void BM_Download(benchmark::State& state)
 {
     TerminalSimOptions options;
@@ -33,15 +27,7 @@ void BM_Download(benchmark::State& state)
         }
     }
 }
-BENCHMARK(BM_Download)
-    ->ArgName("line_rate")
-    ->Arg(0)
-    ->Arg(115200)
-    ->Iterations(1)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Download)->Apply(DownloadRuns);
 
 void BM_IdleWait(benchmark::State& state)
 {
@@ -59,12 +45,7 @@ void BM_IdleWait(benchmark::State& state)
         state.counters["cpu_share_of_a_core"] = (ProcessCpuSeconds() - cpuBefore) / elapsed;
     }
 }
-BENCHMARK(BM_IdleWait)
-    ->Iterations(1)
-    ->Repetitions(3)
-    ->ReportAggregatesOnly(true)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IdleWait)->Apply(IdleRuns);
 
 } // namespace
 

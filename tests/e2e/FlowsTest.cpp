@@ -31,7 +31,7 @@ class VersionedFlows : public ConsoleFlows, public testing::WithParamInterface<i
 TEST_P(VersionedFlows, dadudeznisationUploadsChecksAndDownloadsTheChosenPerformancesBase)
 {
     StartTerminal(Terminal(GetParam(), true));
-    DlMenu& console = OpenConsole();
+    DlMenu& console = OpenConsoleOnVirtualTime();
     Run(Flow::Evenement);
 
     EXPECT_EQ(Requests(), (std::vector<std::string>{"31", "41 2", "61 A1_C3", "51 77"}));
@@ -65,7 +65,7 @@ TEST_P(VersionedFlows, dadudeznisationUploadsChecksAndDownloadsTheChosenPerforma
 TEST_P(VersionedFlows, drainUploadsChecksThenEmptiesTheTerminalSilently)
 {
     StartTerminal(Terminal(GetParam(), true));
-    OpenConsole();
+    OpenConsoleOnVirtualTime();
     Run(Flow::Vidange);
 
     EXPECT_EQ(Requests(), (std::vector<std::string>{"61 A1_C3"}));
@@ -195,7 +195,8 @@ TEST_P(FlowFailures, reportOnceAndLeaveThePortClosed)
         test.service();
     }
     StartTerminal(test.terminal);
-    DlMenu& console = OpenConsole();
+    // The operator's close comes in real time; the other cases only need the order of events.
+    DlMenu& console = test.closeWhileGreeting ? OpenConsole() : OpenConsoleOnVirtualTime();
     if (test.closeWhileGreeting) {
         // Runs inside the flow's own waits, which keep handling the console's events.
         WaitUntilThen([this] {

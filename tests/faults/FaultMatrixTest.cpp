@@ -4,7 +4,6 @@
 #include "ConsoleFlows.h"
 #include "FlowMessages.h"
 #include "terminal/CSerialPort.h"
-#include "SimClock.h"
 
 #include <QLabel>
 
@@ -187,10 +186,8 @@ TEST_P(FaultMatrix, operatorSeesTheOutcomeAndNothingIsLost)
         second.checks = SecondChecks;
         m_second = LinkTerminal(second, "COM8");
     }
-    SimClock clock;
-    clock.Watch(*m_terminal);
     const bool realTime = test.realTime || test.interrupt.act != Interrupt::Act::None;
-    DlMenu& console = OpenConsole(realTime ? nullptr : &clock);
+    DlMenu& console = realTime ? OpenConsole() : OpenConsoleOnVirtualTime();
     if (test.serviceDown) {
         Service().Suspend();
     }

@@ -148,6 +148,14 @@ DlMenu& ConsoleFlows::OpenConsole(Clock* terminalClock)
     return *m_console;
 }
 
+DlMenu& ConsoleFlows::OpenConsoleOnVirtualTime()
+{
+    if (m_terminal) {
+        m_virtualTime.Watch(*m_terminal);
+    }
+    return OpenConsole(&m_virtualTime);
+}
+
 void ConsoleFlows::AnswerList(const QString& caption, const Pick& pick)
 {
     if (!pick.shown) {

@@ -3,6 +3,7 @@
 #include "console/DlMenu.h"
 
 #include "MessageBoxRecorder.h"
+#include "SimClock.h"
 #include "TerminalSim.h"
 #include "TestService.h"
 #include "console/Browser.h"
@@ -68,8 +69,11 @@ protected:
     // A terminal-sim linked as the port name; it answers until destroyed.
     std::unique_ptr<TerminalSim> LinkTerminal(TerminalSimOptions options, const std::string& name);
     void StartTerminal(TerminalSimOptions options);
-    // terminalClock: times the terminal's one-minute windows (null: the real clock).
+    // terminalClock: times the port's waits and the terminal's windows (null: the real clock).
     DlMenu& OpenConsole(Clock* terminalClock = nullptr);
+    // The console with the port and the terminal's windows on virtual time, for the tests
+    // that only need the order of events: each wait lets the terminal on COM7 answer first.
+    DlMenu& OpenConsoleOnVirtualTime();
 
     template <class T>
     T* Control(const char* name)
@@ -103,6 +107,7 @@ protected:
 
     std::string m_folder;
     std::unique_ptr<TerminalSim> m_terminal;
+    SimClock m_virtualTime;
     std::unique_ptr<DlMenu> m_console;
     MessageBoxRecorder m_boxes;
     std::vector<QUrl> m_opened;
