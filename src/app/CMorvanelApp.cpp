@@ -2,7 +2,7 @@
 
 #include "app/ConsoleRunner.h"
 #include "login/CDlAccueil.h"
-#include "login/TestMode.h"
+#include "flows/TestMode.h"
 #include "settings/ExecutableFolder.h"
 #include "ui/MessagePump.h"
 #include "settings/SettingsFolder.h"

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "flows/DisplayMode.h"
 #include "settings/CFileStringList.h"
 #include "ui/CMorvDialog.h"
 
@@ -12,14 +13,6 @@
 namespace Ui {
 class Dialog133;
 }
-
-// How a list entry ("label;id") reads in the list box.
-enum DisplayMode : int32_t
-{
-    ModeRaw = 0,          // the entry as it stands
-    ModeEvent = 1,        // its label
-    ModePerformance = 2,  // its label's date and time, "dd/mm/yyyy   hh:mm"
-};
 
 // The list-choice dialog: a sorted copy of a list, one readable line per entry. OK is
 // enabled by the first selection, by the mouse or by the keys that move in the list;

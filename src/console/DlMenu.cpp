@@ -1,13 +1,11 @@
 #include "console/DlMenu.h"
 
 #include "console/Browser.h"
-#include "console/PortList.h"
-#include "console/TicketListUrl.h"
-#include "flows/UploadBatch.h"
+#include "console/ChooseFromList.h"
 #include "ui/CTransparentBitmapButton.h"
+#include "ui/MessageBox.h"
 #include "ui/RunWebExchange.h"
 #include "ui/Win1252.h"
-#include "web/WebExchange.h"
 #include "ui_dialog141.h"
 
 #include <utility>
@@ -25,14 +23,9 @@ std::unique_ptr<Ui::Dialog141> SetUpTemplate(QDialog* dialog)
 
 DlMenu::DlMenu(ConsoleSession session, QWidget* parent, Clock& terminalClock)
     : CMorvDialog(TemplateId, parent)
-    , m_session(std::move(session))
-    , m_port(terminalClock)
     , m_ui(SetUpTemplate(this))
     , m_progress(m_ui->ctl1065)
-    , m_link(
-          m_port, [this] { return SelectedPort(); }, m_progress,
-          [this](const std::vector<std::string>& identifiers) { return UploadBatch(identifiers); }, m_defaultList,
-          terminalClock)
+    , m_flow(*this, m_progress, std::move(session), terminalClock)
 {
     m_statusBlink.setInterval(StatusBlinkPeriodMs);
     connect(&m_statusBlink, &QTimer::timeout, this, &DlMenu::OnTimer);
@@ -41,7 +34,7 @@ DlMenu::DlMenu(ConsoleSession session, QWidget* parent, Clock& terminalClock)
     connect(m_ui->ctl1072, &QPushButton::clicked, this, &DlMenu::OnVidange);
     // activated is the operator's choice only: the selection made at start-up is not a
     // change of port.
-    connect(m_ui->ctl1064, &QComboBox::activated, this, &DlMenu::OnPortSelChange);
+    connect(m_ui->ctl1064, &QComboBox::activated, this, [this] { m_flow.OnPortChanged(); });
 }
 
 DlMenu::~DlMenu() = default;
@@ -60,29 +53,43 @@ void DlMenu::OnInitDialog()
         bold.setWeight(QFont::Bold);
         label->setFont(bold);
     }
-
-    // The list keeps the file's path even when it did not load, so that a successful
-    // opening can save the port there.
-    const bool loaded = m_defaultList.Load(m_session.folder + DefaultPortFileName, false, false) == 0;
-    const std::string defaultPort = loaded ? m_defaultList.Get(0) : std::string();
-
-    for (const std::string& name : ListComPorts()) {
-        m_ui->ctl1064->addItem(QString::fromStdString(name));
-    }
-    if (m_ui->ctl1064->count() > 0) {
-        // Prefix match without regard to case, as a list box's search does.
-        const int found = m_ui->ctl1064->findText(FromWin1252(defaultPort), Qt::MatchStartsWith);
-        m_ui->ctl1064->setCurrentIndex(found >= 0 ? found : 0);
-    }
-
-    m_performanceId = "0";
-    m_ui->ctl1029->setEnabled(false);
+    m_flow.Start();
 }
 
-void DlMenu::ShowStatus(const QString& text)
+void DlMenu::OnCancel()
+{
+    setEnabled(false);
+    m_flow.OnClose();
+    EndDialog(Rejected);
+}
+
+void DlMenu::OnTimer()
+{
+    m_ui->ctl1063->setVisible(!m_ui->ctl1063->isVisible());
+}
+
+CTransparentBitmapButton* DlMenu::Lamp(Stage stage) const
+{
+    switch (stage) {
+    case Stage::TerminalConnected:
+        return m_ui->ctl1044;
+    case Stage::RemoteUpdated:
+        return m_ui->ctl1045;
+    case Stage::TerminalUpdated:
+        break;
+    }
+    return m_ui->ctl1046;
+}
+
+void DlMenu::SetLamp(Stage stage, bool on)
+{
+    Lamp(stage)->setEnabled(on);
+}
+
+void DlMenu::ShowStatus(const std::string& text)
 {
     HideStatus();
-    m_ui->ctl1063->setText(text);
+    m_ui->ctl1063->setText(FromWin1252(text));
     m_ui->ctl1063->show();
     m_statusBlink.start();
 }
@@ -93,53 +100,90 @@ void DlMenu::HideStatus()
     m_ui->ctl1063->hide();
 }
 
-void DlMenu::OnTimer()
+void DlMenu::HideProgress()
 {
-    m_ui->ctl1063->setVisible(!m_ui->ctl1063->isVisible());
+    m_ui->ctl1065->hide();
 }
 
-void DlMenu::OnPortSelChange()
+void DlMenu::EnableEvent(bool enabled)
 {
-    m_port.SignalPortChanged();
+    m_ui->ctl1028->setEnabled(enabled);
 }
 
-void DlMenu::OnCancel()
+void DlMenu::EnableDrain(bool enabled)
 {
-    setEnabled(false);
-    HideStatus();
-    // A flow waiting on the terminal sees this, closes the port and returns; the modal
-    // run ends once it has.
-    m_port.RequestCancel();
-    EndDialog(Rejected);
+    m_ui->ctl1072->setEnabled(enabled);
 }
 
-void DlMenu::OnImprimer()
+void DlMenu::EnablePrint(bool enabled)
 {
-    const std::string url = TicketListUrl(m_session.endpoints.production, m_performanceId,
-                                          m_session.login, m_session.password);
-    OpenInBrowser(QUrl::fromEncoded(QByteArray::fromStdString(url), QUrl::StrictMode));
+    m_ui->ctl1029->setEnabled(enabled);
 }
 
-std::string DlMenu::SelectedPort() const
+void DlMenu::EnablePortList(bool enabled)
+{
+    m_ui->ctl1064->setEnabled(enabled);
+}
+
+void DlMenu::ShowPorts(const std::vector<std::string>& names, const std::string& preferred)
+{
+    for (const std::string& name : names) {
+        m_ui->ctl1064->addItem(FromWin1252(name));
+    }
+    if (m_ui->ctl1064->count() > 0) {
+        // Prefix match without regard to case, as a list box's search does.
+        const int found = m_ui->ctl1064->findText(FromWin1252(preferred), Qt::MatchStartsWith);
+        m_ui->ctl1064->setCurrentIndex(found >= 0 ? found : 0);
+    }
+}
+
+std::string DlMenu::SelectedPort()
 {
     return m_ui->ctl1064->currentIndex() >= 0 ? ToWin1252(m_ui->ctl1064->currentText()) : std::string();
 }
 
-std::string DlMenu::RunWebExchange(int32_t operation, const std::string& id)
+void DlMenu::ShowEvent(const std::string& label)
 {
-    return ::RunWebExchange(this, m_session.endpoints, m_session.testMode, operation, m_session.login,
-                            m_session.password, id, std::string());
+    m_ui->ctl1067->setText(FromWin1252(label));
 }
 
-bool DlMenu::UploadBatch(const std::vector<std::string>& identifiers)
+void DlMenu::ShowPerformance(const std::string& dateTime)
 {
-    // The upload's batches go out between two lines of the terminal's dialogue, with no busy
-    // dialog; the console keeps painting meanwhile and the operator's input waits.
-    return RunKeepingWindowsLive([&] {
-               return WebExchange(m_session.endpoints, m_session.testMode, OpUploadChecks, m_session.login,
-                                  m_session.password, std::string(), UploadQuery(identifiers));
-           })
-           == Token::ProcessOk;
+    m_ui->ctl1068->setText(FromWin1252(dateTime));
+}
+
+void DlMenu::ShowMessage(const std::string& text, const std::string& caption, MessageIcon icon)
+{
+    ::ShowMessage(this, FromWin1252(text), FromWin1252(caption), icon);
+}
+
+std::string DlMenu::ChooseFromList(const std::string& title, const CFileStringList& entries, DisplayMode mode)
+{
+    return ::ChooseFromList(this, entries, FromWin1252(title), mode);
+}
+
+std::string DlMenu::RunBusy(std::function<std::string()> work)
+{
+    return ::RunBusy(this, std::move(work));
+}
+
+std::string DlMenu::RunQuiet(std::function<std::string()> work)
+{
+    return RunKeepingWindowsLive(std::move(work));
+}
+
+void DlMenu::OpenUrl(const std::string& url)
+{
+    OpenInBrowser(QUrl::fromEncoded(QByteArray::fromStdString(url), QUrl::StrictMode));
+}
+
+void DlMenu::SetFlowRunning(bool running)
+{
+    if (running) {
+        m_keyShield.Raise();
+    } else {
+        m_keyShield.Lower();
+    }
 }
 
 // The login dialog is blocked behind this modal console: focus handed to it would leave the
@@ -149,21 +193,4 @@ void DlMenu::KeepKeyboardFocus()
 {
     activateWindow();
     m_ui->ctl1028->setFocus();
-}
-
-void DlMenu::SetLamp(CTransparentBitmapButton* lamp, bool on)
-{
-    lamp->setEnabled(on);
-}
-
-void DlMenu::LampsOff()
-{
-    for (CTransparentBitmapButton* lamp : {m_ui->ctl1044, m_ui->ctl1045, m_ui->ctl1046}) {
-        SetLamp(lamp, false);
-    }
-}
-
-void DlMenu::HideProgress()
-{
-    m_ui->ctl1065->hide();
 }

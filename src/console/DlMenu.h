@@ -1,18 +1,15 @@
 #pragma once
 
 #include "console/ProgressBarSink.h"
-#include "settings/CFileStringList.h"
-#include "terminal/CSerialPort.h"
+#include "flows/ConsoleFlow.h"
+#include "flows/ConsoleView.h"
 #include "terminal/SteadyClock.h"
-#include "terminal/TerminalLink.h"
 #include "ui/CMorvDialog.h"
 #include "ui/ConsoleSession.h"
 #include "ui/KeyboardShield.h"
 
-#include <QString>
 #include <QTimer>
 
-#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -23,22 +20,16 @@ class Dialog141;
 }
 class CTransparentBitmapButton;
 
-// The console: the current event and performance, the terminal's port, the two flows
-// ("&Evenement" dadudeznises, "Vidange" drains), the printable ticket list, and the
-// status message, progress bar and three lamps that report how far a flow got.
-//
-// The flows run as long handlers on the UI thread. Terminal waits pump the UI's events, so
-// during them the console repaints, its status blinks, and the close box, "Imprimer" and
-// (until the port is open) the port list stay live; the flows see the operator's close
-// and change of port only through the port's two abort flags.
-class DlMenu : public CMorvDialog
+// The console's window: template 141 and its pictures, the blinking status, the lamps and
+// the port list, as ConsoleFlow drives them; the buttons, the port list and the close box
+// forward to the flow.
+class DlMenu : public CMorvDialog, public ConsoleView
 {
     Q_OBJECT
 
 public:
     static constexpr int TemplateId = 141;
     static constexpr int StatusBlinkPeriodMs = 450;
-    static constexpr const char* DefaultPortFileName = "defaut_Zorazo.dat";
 
     // terminalClock times the port's waits and the terminal's windows (a test passes a
     // virtual one rather than wait minutes).
@@ -46,50 +37,46 @@ public:
                     Clock& terminalClock = SteadyClock::Instance());
     ~DlMenu() override;
 
-    // The blinking status message: shown, then hidden and shown again every 450 ms.
-    void ShowStatus(const QString& text);
-    void HideStatus();
-
     // The performance whose ticket list "Imprimer" opens; "0" until one is chosen.
-    const std::string& PerformanceId() const { return m_performanceId; }
+    const std::string& PerformanceId() const { return m_flow.PerformanceId(); }
 
-    void OnEvenement();
-    void OnVidange();
-    void OnImprimer();
+    void OnEvenement() { m_flow.OnEvenement(); }
+    void OnVidange() { m_flow.OnVidange(); }
+    void OnImprimer() { m_flow.OnImprimer(); }
+
+    void SetLamp(Stage stage, bool on) override;
+    void ShowStatus(const std::string& text) override;
+    void HideStatus() override;
+    void HideProgress() override;
+    void EnableEvent(bool enabled) override;
+    void EnableDrain(bool enabled) override;
+    void EnablePrint(bool enabled) override;
+    void EnablePortList(bool enabled) override;
+    void ShowPorts(const std::vector<std::string>& names, const std::string& preferred) override;
+    std::string SelectedPort() override;
+    void ShowEvent(const std::string& label) override;
+    void ShowPerformance(const std::string& dateTime) override;
+    void ShowMessage(const std::string& text, const std::string& caption, MessageIcon icon) override;
+    std::string ChooseFromList(const std::string& title, const CFileStringList& entries,
+                               DisplayMode mode) override;
+    std::string RunBusy(std::function<std::string()> work) override;
+    std::string RunQuiet(std::function<std::string()> work) override;
+    void OpenUrl(const std::string& url) override;
+    void SetFlowRunning(bool running) override;
+    void KeepKeyboardFocus() override;
 
 protected:
     void OnInitDialog() override;
     void OnCancel() override;
 
 private:
-    void OnPortSelChange();
     void OnTimer();
+    CTransparentBitmapButton* Lamp(Stage stage) const;
 
-    void BeginFlow();
-    void EndFlow();
-    void Dadudeznise();
-    // Connects to the terminal, uploads its checks and, when that worked, runs lastStage
-    // with the version tag; then closes the port. Starts over on the newly selected port
-    // when an attempt failed because the operator changed the port meanwhile.
-    void RunTerminalAttempts(const std::function<void(const std::string& versionTag)>& lastStage);
-    void KeepKeyboardFocus();
-    void SetLamp(CTransparentBitmapButton* lamp, bool on);
-    void LampsOff();
-    void HideProgress();
-
-    std::string RunWebExchange(int32_t operation, const std::string& id);
-    bool UploadBatch(const std::vector<std::string>& identifiers);
-    std::string SelectedPort() const;
-
-    ConsoleSession m_session;
-    CSerialPort m_port;
-    CFileStringList m_defaultList;
-    std::string m_performanceId = "0";
     std::unique_ptr<Ui::Dialog141> m_ui;
     QTimer m_statusBlink;
-    // Raised for the length of a flow: a key then would reach whatever control the focus
-    // fell to, and Enter would end the console while the flow runs on out of sight.
+    // Raised for the length of a flow.
     KeyboardShield m_keyShield{this};
     ProgressBarSink m_progress;
-    TerminalLink m_link;
+    ConsoleFlow m_flow;
 };

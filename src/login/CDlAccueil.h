@@ -1,17 +1,16 @@
 #pragma once
 
-#include "settings/CConfigDadudez.h"
+#include "flows/LoginFlow.h"
+#include "flows/LoginView.h"
 #include "ui/CMorvDialog.h"
 #include "ui/ConsoleSession.h"
 #include "ui/UiThreadQueue.h"
 #include "web/Endpoints.h"
 
 #include <chrono>
-#include <condition_variable>
+#include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
-#include <thread>
 
 namespace Ui {
 class Dialog102;
@@ -28,10 +27,10 @@ struct LoginContext
     ConsoleRunner runConsole;  // run after an accepted login; none: nothing runs
 };
 
-// The first window: login and password, checked by the web service, with a probe thread
-// that shows in the caption whether the service can be reached. After an accepted login
-// the console runs on top of it; when the console closes, this dialog ends too.
-class CDlAccueil : public CMorvDialog
+// The first window: template 102, its fields and "&Valider", as LoginFlow drives them.
+// After an accepted login the console runs on top of it; when the console closes, this
+// dialog ends too.
+class CDlAccueil : public CMorvDialog, public LoginView
 {
     Q_OBJECT
 
@@ -41,18 +40,28 @@ public:
     explicit CDlAccueil(LoginContext context, QWidget* parent = nullptr);
     ~CDlAccueil() override;
 
-    const std::string& GetExeFolder() const { return m_context.folder; }
-    const std::string& AcceptedLogin() const { return m_acceptedLogin; }
-    const std::string& AcceptedPassword() const { return m_acceptedPassword; }
-    bool TestMode() const { return m_testMode; }
+    const std::string& GetExeFolder() const { return m_folder; }
+    const std::string& AcceptedLogin() const { return m_flow.AcceptedLogin(); }
+    const std::string& AcceptedPassword() const { return m_flow.AcceptedPassword(); }
+    bool TestMode() const { return m_flow.TestMode(); }
+    bool IsConnected() const { return m_flow.IsConnected(); }
+    // Shows a probe's answer; safe from any thread.
+    void SetConnectionStatus(bool reachable) { m_flow.SetConnectionStatus(reachable); }
 
-    // The answer of the last probe.
-    bool IsConnected() const;
-    // Shows a probe's answer; safe from any thread. A repeated answer changes nothing.
-    void SetConnectionStatus(bool reachable);
-    // "&Valider" is enabled exactly when a probe has answered, the last one said
-    // reachable, and both fields hold text.
-    void UpdateValider();
+    std::string Login() override;
+    std::string Password() override;
+    bool KeepPassword() override;
+    void SetLogin(const std::string& text) override;
+    void SetPassword(const std::string& text) override;
+    void SetKeepPassword(bool keep) override;
+    void SetCaption(const std::string& text) override;
+    void EnableValider(bool enabled) override;
+    void ShowMessage(const std::string& text, const std::string& caption, MessageIcon icon) override;
+    std::string RunQuiet(std::function<std::string()> work) override;
+    void RunConsole(const ConsoleSession& session) override;
+    void HideAndClose() override;
+    void Post(std::function<void()> task) override;
+    void WaitWhileHandlingEvents(const std::function<bool()>& done) override;
 
 protected:
     void OnInitDialog() override;
@@ -60,29 +69,11 @@ protected:
     void OnCancel() override;
 
 private:
-    void OnValider();
-    void ProbeThread();
-    void RequestProbeStop();
-    void StopProbeThread();
-
     std::unique_ptr<Ui::Dialog102> m_ui;
     UiThreadQueue m_toUi;
-    LoginContext m_context;
-    CConfigDadudez m_settings;
-    std::string m_acceptedLogin;
-    std::string m_acceptedPassword;
-    bool m_testMode = false;
+    std::string m_folder;
+    ConsoleRunner m_runConsole;
     bool m_stopping = false;
-    bool m_consoleRunning = false;
-    bool m_probeAcknowledged = false;
-
-    // The probe thread's answers; it writes them, the dialog reads them.
-    mutable std::recursive_mutex m_stateLock;
-    bool m_connected = false;
-    bool m_statusShown = false;
-
-    std::mutex m_stopLock;
-    std::condition_variable m_stopSignal;
-    bool m_stopRequested = false;
-    std::thread m_probeThread;
+    // Last, so that it goes first: its probe thread may still post to m_toUi.
+    LoginFlow m_flow;
 };

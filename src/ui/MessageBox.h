@@ -1,5 +1,7 @@
 #pragma once
 
+#include "flows/MessageView.h"
+
 #include <QString>
 
 #include <functional>
@@ -9,11 +11,6 @@ class QWidget;
 // Every box the operator sees goes through ShowMessage: one OK button, a stop or an
 // information icon. A test installs an interceptor to read what would have been shown;
 // while one is installed no box opens and ShowMessage returns as if OK had been pressed.
-enum class MessageIcon
-{
-    Stop,
-    Information,
-};
 
 struct MessageBoxRequest
 {

@@ -1,4 +1,4 @@
-#include "login/TestMode.h"
+#include "flows/TestMode.h"
 
 #include <gtest/gtest.h>
 

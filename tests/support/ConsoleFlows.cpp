@@ -110,7 +110,7 @@ void ConsoleFlows::SetUp()
     Service().WriteData("performances/2.txt", "150320252030;78\n" + PerformanceEntry + "\n");
     Service().WriteData("bases/77.txt", "77;Op\xE9ra 1 mars\nT1;\xC9lise;A1\nT2;Zo\xE9;B2\n");
     m_folder = Service().NewFolder();
-    std::ofstream(m_folder + DlMenu::DefaultPortFileName, std::ios::binary) << "COM7\r\n";
+    std::ofstream(m_folder + ConsoleFlow::DefaultPortFileName, std::ios::binary) << "COM7\r\n";
     m_previousOpener = SetUrlOpener([this](const QUrl& url) { m_opened.push_back(url); });
 }
 

@@ -1,4 +1,4 @@
-#include "login/TestMode.h"
+#include "flows/TestMode.h"
 
 bool ParseTestMode(const std::string& commandLine)
 {

@@ -1,4 +1,4 @@
-#include "console/PortList.h"
+#include "flows/PortList.h"
 
 #include "terminal/ComPorts.h"
 

@@ -1,4 +1,4 @@
-#include "console/TicketListUrl.h"
+#include "flows/TicketListUrl.h"
 
 #include "web/UrlEncoding.h"
 

@@ -1,0 +1,214 @@
+#include "flows/ConsoleFlow.h"
+
+#include "flows/PortList.h"
+#include "flows/ReportWebError.h"
+#include "flows/TicketListUrl.h"
+#include "flows/UploadBatch.h"
+#include "web/ResponseLists.h"
+#include "web/WebExchange.h"
+
+#include <utility>
+
+ConsoleFlow::ConsoleFlow(ConsoleView& view, ProgressSink& progress, ConsoleSession session, Clock& terminalClock)
+    : m_view(view)
+    , m_session(std::move(session))
+    , m_port(terminalClock)
+    , m_link(
+          m_port, [this] { return m_view.SelectedPort(); }, progress,
+          [this](const std::vector<std::string>& identifiers) { return UploadBatch(identifiers); }, m_defaultList,
+          terminalClock)
+{
+}
+
+void ConsoleFlow::Start()
+{
+    // The list keeps the file's path even when it did not load, so that a successful
+    // opening can save the port there.
+    const bool loaded = m_defaultList.Load(m_session.folder + DefaultPortFileName, false, false) == 0;
+    m_view.ShowPorts(ListComPorts(), loaded ? m_defaultList.Get(0) : std::string());
+    m_performanceId = "0";
+    m_view.EnablePrint(false);
+}
+
+void ConsoleFlow::OnPortChanged()
+{
+    m_port.SignalPortChanged();
+}
+
+void ConsoleFlow::OnClose()
+{
+    m_view.HideStatus();
+    m_port.RequestCancel();
+}
+
+void ConsoleFlow::OnImprimer()
+{
+    m_view.OpenUrl(
+        TicketListUrl(m_session.endpoints.production, m_performanceId, m_session.login, m_session.password));
+}
+
+std::string ConsoleFlow::RunWebExchange(int32_t operation, const std::string& id)
+{
+    return m_view.RunBusy([=, this] {
+        return WebExchange(m_session.endpoints, m_session.testMode, operation, m_session.login,
+                           m_session.password, id, std::string());
+    });
+}
+
+bool ConsoleFlow::UploadBatch(const std::vector<std::string>& identifiers)
+{
+    // The upload's batches go out between two lines of the terminal's dialogue, with no busy
+    // dialog; the console keeps painting meanwhile and the operator's input waits.
+    return m_view.RunQuiet([&] {
+               return WebExchange(m_session.endpoints, m_session.testMode, OpUploadChecks, m_session.login,
+                                  m_session.password, std::string(), UploadQuery(identifiers));
+           })
+           == Token::ProcessOk;
+}
+
+void ConsoleFlow::ShowUpdateFailed()
+{
+    m_view.ShowMessage("Une erreur s'est produite durant la mise \xE0 jour.\r\n"
+                       "Veuillez recommencer la proc\xE9" "dure.",
+                       "Erreur", MessageIcon::Stop);
+}
+
+void ConsoleFlow::ShowInformation(const std::string& text)
+{
+    m_view.ShowMessage(text, "Information", MessageIcon::Information);
+}
+
+void ConsoleFlow::LampsOff()
+{
+    for (Stage stage : {Stage::TerminalConnected, Stage::RemoteUpdated, Stage::TerminalUpdated}) {
+        m_view.SetLamp(stage, false);
+    }
+}
+
+void ConsoleFlow::BeginFlow()
+{
+    m_view.SetFlowRunning(true);
+    m_view.EnableEvent(false);
+    m_view.EnableDrain(false);
+    LampsOff();
+}
+
+void ConsoleFlow::EndFlow()
+{
+    m_view.HideStatus();
+    m_view.EnablePortList(true);
+    m_view.EnableEvent(true);
+    m_view.EnableDrain(true);
+    m_view.SetFlowRunning(false);
+    m_view.KeepKeyboardFocus();
+}
+
+void ConsoleFlow::OnEvenement()
+{
+    BeginFlow();
+    Dadudeznise();
+    EndFlow();
+}
+
+void ConsoleFlow::OnVidange()
+{
+    BeginFlow();
+    RunTerminalAttempts([this](const std::string& versionTag) {
+        // The lamp is the drain's only report, success or not.
+        if (m_link.DrainTerminal(versionTag)) {
+            m_view.SetLamp(Stage::TerminalUpdated, true);
+        }
+    });
+    EndFlow();
+}
+
+void ConsoleFlow::Dadudeznise()
+{
+    std::string result = RunWebExchange(OpListEvents, std::string());
+    if (ReportWebError(m_view, result) != 0) {
+        return;
+    }
+    CFileStringList work;
+    SplitLines(result, work);
+    if (work.Count() == 0) {
+        ShowInformation("Aucun \xE9v\xE8nement n'est actuellement disponible.");
+        return;
+    }
+    const std::string eventEntry = m_view.ChooseFromList("Choix de l'\xE9v\xE8nement", work, ModeEvent);
+    if (eventEntry.empty()) {
+        return;
+    }
+    m_view.ShowEvent(EntryLabel(eventEntry));
+
+    result = RunWebExchange(OpListPerformances, EntryId(eventEntry));
+    if (ReportWebError(m_view, result) != 0) {
+        return;
+    }
+    SplitLines(result, work);
+    if (work.Count() == 0) {
+        ShowInformation("Aucune repr\xE9sentation disponible");
+        return;
+    }
+    const std::string performanceEntry =
+        m_view.ChooseFromList("Choix de la repr\xE9sentation", work, ModePerformance);
+    if (performanceEntry.empty()) {
+        return;
+    }
+    const std::string performanceId = EntryId(performanceEntry);
+    m_view.ShowPerformance(FormatDateTime(EntryLabel(performanceEntry)));
+    m_performanceId = performanceId;
+    m_view.EnablePrint(true);
+
+    RunTerminalAttempts([&](const std::string& versionTag) {
+        // The port stays open while the base is fetched.
+        const std::string base = RunWebExchange(OpGetTicketBase, performanceId);
+        if (ReportWebError(m_view, base) != 0) {
+            return;
+        }
+        SplitLines(base, work);
+        if (versionTag != TerminalLink::kVersion1) {
+            work.Prepend(performanceEntry);
+            work.Prepend(eventEntry);
+        }
+        // DownloadBase refuses a base without its header line, so an empty answer never
+        // wipes the terminal: it fails here like any other download.
+        if (m_link.DownloadBase(versionTag, work)) {
+            m_view.SetLamp(Stage::TerminalUpdated, true);
+            ShowInformation("Mise \xE0 jour effectu\xE9" "e avec succ\xE9s.");
+        } else {
+            ShowUpdateFailed();
+        }
+    });
+}
+
+void ConsoleFlow::RunTerminalAttempts(const std::function<void(const std::string& versionTag)>& lastStage)
+{
+    // Only an attempt that did not get the port open can be followed by another: opening
+    // clears the port-changed flag, and the port list stays disabled until the port closes.
+    do {
+        m_view.ShowStatus("Connexion au support");
+        if (!m_link.OpenTerminal()) {
+            continue;
+        }
+        m_view.EnablePortList(false);
+        m_view.ShowStatus("Veuillez connecter le terminal de lecture");
+        std::string versionTag;
+        if (m_link.Handshake(versionTag)) {
+            m_link.PauseHalfSecond();
+            m_link.PauseHalfSecond();
+            m_view.SetLamp(Stage::TerminalConnected, true);
+            m_view.ShowStatus("Mise \xE0 jour en cours");
+            if (m_link.UploadChecks(versionTag)) {
+                m_view.HideProgress();
+                m_view.SetLamp(Stage::RemoteUpdated, true);
+                lastStage(versionTag);
+            } else {
+                ShowUpdateFailed();
+            }
+            m_view.HideProgress();
+        }
+        m_view.HideStatus();
+        m_link.CloseTerminal();
+        m_view.EnablePortList(true);
+    } while (m_port.IsPortChanged() && !m_port.IsCancelRequested());
+}

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "flows/ConsoleSession.h"
+#include "flows/ConsoleView.h"
+#include "settings/CFileStringList.h"
+#include "terminal/CSerialPort.h"
+#include "terminal/TerminalLink.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+class Clock;
+class ProgressSink;
+
+// What the console decides: the current performance, the terminal's port and the port
+// it remembers, the two flows ("&Evenement" dadudeznises, "Vidange" drains) and the
+// printable ticket list, reported through the lamps, the status and the boxes of its view.
+//
+// The flows run as long calls on the window's thread. Terminal waits pump the window's
+// events, so during them the view may call OnPortChanged, OnClose and OnImprimer; the flows
+// see a close or a change of port only through the port's two abort flags.
+class ConsoleFlow
+{
+public:
+    static constexpr const char* DefaultPortFileName = "defaut_Zorazo.dat";
+
+    // terminalClock times the port's waits and the terminal's windows.
+    ConsoleFlow(ConsoleView& view, ProgressSink& progress, ConsoleSession session, Clock& terminalClock);
+
+    // Lists the ports with the remembered one selected; "Imprimer" waits for a performance.
+    void Start();
+
+    void OnEvenement();
+    void OnVidange();
+    void OnImprimer();
+    // The operator chose another port: a running opening moves to it.
+    void OnPortChanged();
+    // The operator closes the console: a flow waiting on the terminal stops, closes the
+    // port and returns.
+    void OnClose();
+
+    // The performance whose ticket list "Imprimer" opens; "0" until one is chosen.
+    const std::string& PerformanceId() const { return m_performanceId; }
+
+private:
+    void BeginFlow();
+    void EndFlow();
+    void Dadudeznise();
+    // Connects to the terminal, uploads its checks and, when that worked, runs lastStage
+    // with the version tag; then closes the port. Starts over on the newly selected port
+    // when an attempt failed because the operator changed the port meanwhile.
+    void RunTerminalAttempts(const std::function<void(const std::string& versionTag)>& lastStage);
+    void LampsOff();
+    void ShowUpdateFailed();
+    void ShowInformation(const std::string& text);
+
+    std::string RunWebExchange(int32_t operation, const std::string& id);
+    bool UploadBatch(const std::vector<std::string>& identifiers);
+
+    ConsoleView& m_view;
+    ConsoleSession m_session;
+    CSerialPort m_port;
+    CFileStringList m_defaultList;
+    std::string m_performanceId = "0";
+    TerminalLink m_link;
+};
