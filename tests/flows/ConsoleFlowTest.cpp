@@ -1,0 +1,520 @@
+// The console's two flows on a scripted view, against service-sim and terminal-sims on
+// virtual time: what the operator is shown, how far the lamps get, what the service is
+// asked for, and that no check and no ticket base goes astray.
+#include "FakeConsoleView.h"
+#include "FlowTexts.h"
+#include "SimClock.h"
+#include "TerminalSim.h"
+#include "TestService.h"
+#include "flows/ConsoleFlow.h"
+#include "terminal/PumpMessages.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string EventEntry = "Op\xE9ra;2";
+const std::string PerformanceEntry = "010320252030;77";
+const std::vector<std::string> Checks = {"A1;0", "B2;1", "C3;0"};
+const std::vector<std::string> BaseSent = {"Opera 1 mars", "T1;Elise;A1", "T2;Zoe;B2"};
+const std::vector<std::string> SecondChecks = {"D4;0", "E5;1"};
+
+const std::string EventTitle = "Choix de l'\xE9v\xE8nement";
+const std::string PerformanceTitle = "Choix de la repr\xE9sentation";
+const std::string Connecting = "Connexion au support";
+const std::string Greeting = "Veuillez connecter le terminal de lecture";
+const std::string Updating = "Mise \xE0 jour en cours";
+
+enum class Flow { Evenement, Vidange };
+
+TestService& Service()
+{
+    static TestService service;
+    return service;
+}
+
+int DescriptorsOn(const std::string& path)
+{
+    // A pseudo-terminal whose master side has closed reads "(deleted)" after its name.
+    const std::string gone = path + " (deleted)";
+    int count = 0;
+    std::error_code error;
+    for (const fs::directory_entry& entry : fs::directory_iterator("/proc/self/fd", error)) {
+        std::error_code ignored;
+        const std::string target = fs::read_symlink(entry.path(), ignored).string();
+        count += target == path || target == gone ? 1 : 0;
+    }
+    return count;
+}
+
+// What the operator does while the flow waits on the terminal: once the status reads
+// `status` and the terminal on COM7 has heard `heard`.
+struct Interrupt
+{
+    enum class Act { None, Close, ChangePort };
+    Act act = Act::None;
+    std::string status;
+    std::string heard;
+};
+
+struct FlowCase
+{
+    std::string name;
+    Flow flow = Flow::Evenement;
+    std::function<void()> service{};
+    bool serviceDown = false;
+    TerminalSimOptions terminal{};
+    std::string eventPick = EventEntry;
+    std::string performancePick = PerformanceEntry;
+    Interrupt interrupt{};
+    std::vector<Box> boxes{};
+    std::array<bool, 3> lamps{};
+    std::vector<std::string> requests{};
+};
+
+void PrintTo(const FlowCase& test, std::ostream* out)
+{
+    *out << test.name;
+}
+
+std::vector<std::string> Forwarded(const std::vector<std::string>& checks)
+{
+    std::vector<std::string> ids;
+    for (const std::string& check : checks) {
+        if (!check.empty() && check.back() == '0') {
+            ids.push_back(check.substr(0, check.size() - 2));
+        }
+    }
+    return ids;
+}
+
+// The base a terminal of the version holds after a complete run of the flow.
+ReceivedBase ExpectedBase(Flow flow, int version)
+{
+    if (flow == Flow::Vidange) {
+        return {"0", version == 1 ? std::vector<std::string>{"empty"} : std::vector<std::string>{"-", "-", "-"}};
+    }
+    std::vector<std::string> lines = BaseSent;
+    if (version == 2) {
+        lines.insert(lines.begin() + 1, {EventEntry, PerformanceEntry});
+    }
+    return {"2", lines};
+}
+
+bool Holds(const TerminalSim& terminal, const ReceivedBase& expected)
+{
+    const auto base = terminal.Base();
+    return base && base->count == expected.count && base->lines == expected.lines;
+}
+
+class ConsoleFlowTest : public testing::TestWithParam<FlowCase>
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        std::string folder = (fs::temp_directory_path() / "dadudez-flows-ports-XXXXXX").string();
+        ASSERT_NE(mkdtemp(folder.data()), nullptr);
+        PortsFolder() = folder;
+        setenv("DADUDEZ_PORTS_DIR", folder.c_str(), 1);
+    }
+
+    static void TearDownTestSuite()
+    {
+        std::error_code ignored;
+        fs::remove_all(PortsFolder(), ignored);
+    }
+
+    static std::string& PortsFolder()
+    {
+        static std::string folder;
+        return folder;
+    }
+
+    void SetUp() override
+    {
+        Service().Sim().ClearFaults();
+        Service().Sim().ClearRecords();
+        Service().WriteData("events.txt", "Zoo;1\n" + EventEntry + "\nAbba;3\n");
+        Service().WriteData("performances/2.txt", "150320252030;78\n" + PerformanceEntry + "\n");
+        Service().WriteData("bases/77.txt", "77;Op\xE9ra 1 mars\nT1;\xC9lise;A1\nT2;Zo\xE9;B2\n");
+        m_folder = Service().NewFolder();
+        std::ofstream(m_folder + ConsoleFlow::DefaultPortFileName, std::ios::binary) << "COM7\r\n";
+        m_view.picks = {{EventTitle, EventEntry}, {PerformanceTitle, PerformanceEntry}};
+    }
+
+    void TearDown() override
+    {
+        SetPumpHook(nullptr);
+        for (auto* terminal : {m_terminal.get(), m_second.get()}) {
+            if (terminal != nullptr) {
+                terminal->Stop();
+            }
+        }
+    }
+
+    std::unique_ptr<TerminalSim> Link(TerminalSimOptions options, const std::string& name)
+    {
+        auto terminal = std::make_unique<TerminalSim>(std::move(options));
+        std::string error;
+        EXPECT_TRUE(terminal->Start(error)) << error;
+        EXPECT_TRUE(terminal->LinkAs(PortsFolder(), name, error)) << error;
+        m_clock.Watch(*terminal);
+        return terminal;
+    }
+
+    ConsoleFlow& Open()
+    {
+        m_flow = std::make_unique<ConsoleFlow>(
+            m_view, m_view,
+            ConsoleSession{m_folder, TestService::Login, TestService::Password, false, Service().GetEndpoints()},
+            m_clock);
+        m_flow->Start();
+        return *m_flow;
+    }
+
+    // The operator acts from inside the flow's waits, as the window's events would.
+    void Schedule(const Interrupt& interrupt)
+    {
+        if (interrupt.act == Interrupt::Act::None) {
+            return;
+        }
+        SetPumpHook([this, interrupt] {
+            if (m_acted || !m_view.statusShown || m_view.statuses.back() != interrupt.status
+                || (!interrupt.heard.empty()
+                    && !m_terminal->WaitHeard(interrupt.heard, 1, std::chrono::milliseconds(0)))) {
+                return;
+            }
+            m_acted = true;
+            if (interrupt.act == Interrupt::Act::Close) {
+                m_flow->OnClose();
+            } else if (m_view.portListEnabled) {
+                m_view.selected = "COM8";
+                m_flow->OnPortChanged();
+            }
+        });
+    }
+
+    void Run(Flow flow)
+    {
+        if (flow == Flow::Evenement) {
+            m_flow->OnEvenement();
+        } else {
+            m_flow->OnVidange();
+        }
+    }
+
+    std::vector<std::string> Requests() const
+    {
+        std::vector<std::string> operations;
+        for (const RecordedRequest& request : Service().Sim().Requests()) {
+            const std::string* p = request.Param("p");
+            if (p != nullptr && !p->empty()) {
+                const std::string* id = request.Param("id");
+                operations.push_back(*p + (id ? " " + *id : ""));
+            }
+        }
+        return operations;
+    }
+
+    static bool PortClosed(const TerminalSim& terminal)
+    {
+        return DescriptorsOn(terminal.SlavePath()) == (terminal.HungUp() ? 0 : 1);
+    }
+
+    void ExpectFlowEnded()
+    {
+        EXPECT_TRUE(m_view.eventEnabled);
+        EXPECT_TRUE(m_view.drainEnabled);
+        EXPECT_TRUE(m_view.portListEnabled);
+        EXPECT_FALSE(m_view.statusShown);
+        EXPECT_FALSE(m_view.progressShown);
+        EXPECT_FALSE(m_view.workOnWindowThread);
+        for (auto* terminal : {m_terminal.get(), m_second.get()}) {
+            if (terminal != nullptr) {
+                EXPECT_TRUE(PortClosed(*terminal));
+            }
+        }
+    }
+
+    // Every check a terminal let go of reached the service, and the operator is told the
+    // terminal is updated only when a terminal holds the base.
+    void ExpectNothingLost(const FlowCase& test)
+    {
+        const std::vector<std::string> accepted = Service().Sim().UploadedIds();
+        const auto checkTerminal = [&](const TerminalSim& terminal, const std::vector<std::string>& checks) {
+            if (terminal.UploadsConfirmed() == 0) {
+                return;
+            }
+            for (const std::string& id : Forwarded(checks)) {
+                EXPECT_NE(std::find(accepted.begin(), accepted.end(), id), accepted.end())
+                    << "check " << id << " left the terminal but never reached the service";
+            }
+        };
+        checkTerminal(*m_terminal, test.terminal.checks);
+        if (m_second) {
+            checkTerminal(*m_second, SecondChecks);
+        }
+        const ReceivedBase expected = ExpectedBase(test.flow, test.terminal.version);
+        const bool held = Holds(*m_terminal, expected) || (m_second && Holds(*m_second, expected));
+        const bool toldSuccess = std::find(m_view.boxes.begin(), m_view.boxes.end(), Success) != m_view.boxes.end();
+        if (!held) {
+            EXPECT_FALSE(toldSuccess) << "a terminal without its base was reported updated";
+            EXPECT_FALSE(m_view.lamps[2]) << "a terminal without its base has its lamp green";
+        }
+        if (test.flow == Flow::Evenement) {
+            EXPECT_EQ(toldSuccess, m_view.lamps[2]);
+        }
+    }
+
+    std::string m_folder;
+    SimClock m_clock;
+    FakeConsoleView m_view;
+    std::unique_ptr<ConsoleFlow> m_flow;
+    std::unique_ptr<TerminalSim> m_terminal;
+    std::unique_ptr<TerminalSim> m_second;
+    bool m_acted = false;
+};
+
+TEST_P(ConsoleFlowTest, operatorSeesTheOutcomeAndNothingIsLost)
+{
+    const FlowCase& test = GetParam();
+    if (test.service) {
+        test.service();
+    }
+    m_terminal = Link(test.terminal, "COM7");
+    if (test.interrupt.act == Interrupt::Act::ChangePort) {
+        TerminalSimOptions second;
+        second.version = test.terminal.version;
+        second.checks = SecondChecks;
+        m_second = Link(second, "COM8");
+    }
+    m_view.picks = {{EventTitle, test.eventPick}, {PerformanceTitle, test.performancePick}};
+    Open();
+    if (test.serviceDown) {
+        Service().Suspend();
+    }
+    Schedule(test.interrupt);
+    Run(test.flow);
+    if (test.serviceDown) {
+        Service().Resume();
+    }
+
+    EXPECT_EQ(m_view.boxes, test.boxes) << Describe(m_view.boxes);
+    EXPECT_EQ(m_view.lamps, test.lamps);
+    EXPECT_EQ(Requests(), test.requests);
+    ExpectNothingLost(test);
+    ExpectFlowEnded();
+    if (test.interrupt.act != Interrupt::Act::None) {
+        EXPECT_TRUE(m_acted) << "the flow never reached the awaited wait";
+    }
+    if (test.interrupt.act == Interrupt::Act::ChangePort) {
+        std::ifstream remembered(m_folder + ConsoleFlow::DefaultPortFileName, std::ios::binary);
+        const std::string port{std::istreambuf_iterator<char>(remembered), std::istreambuf_iterator<char>()};
+        EXPECT_EQ(port, "COM8\r\n");
+        EXPECT_EQ(m_second->UploadsConfirmed(), 1);
+    }
+}
+
+constexpr int SynOk = 1, VerifOk = 2, UploadAnswer = 3, SecondCheck = 6, CountAck = 8, HeaderAck = 9,
+              RecordAck = 10, FinOkEcho = 12, DrainFinOkEcho = 10;
+
+const std::vector<std::string> UntilUpload = {"31", "41 2"};
+const std::vector<std::string> UntilBatch = {"31", "41 2", "61 A1_C3"};
+const std::vector<std::string> UntilBase = {"31", "41 2", "61 A1_C3", "51 77"};
+constexpr std::array<bool, 3> Off{false, false, false};
+constexpr std::array<bool, 3> Greeted{true, false, false};
+constexpr std::array<bool, 3> Uploaded{true, true, false};
+constexpr std::array<bool, 3> AllGreen{true, true, true};
+
+TerminalSimOptions WithChecks(int version = 1)
+{
+    TerminalSimOptions options;
+    options.version = version;
+    options.checks = Checks;
+    return options;
+}
+
+template <class Setter>
+TerminalSimOptions Fault(Setter set, int version = 1)
+{
+    TerminalSimOptions options = WithChecks(version);
+    set(options);
+    return options;
+}
+
+std::vector<FlowCase> MainRows()
+{
+    std::vector<FlowCase> rows;
+    for (int version : {1, 2}) {
+        const std::string v = std::to_string(version);
+        rows.push_back({.name = "dadudeznisesVersion" + v, .terminal = WithChecks(version), .boxes = {Success},
+                        .lamps = AllGreen, .requests = UntilBase});
+        rows.push_back({.name = "drainsVersion" + v, .flow = Flow::Vidange, .terminal = WithChecks(version),
+                        .lamps = AllGreen, .requests = {"61 A1_C3"}});
+    }
+    return rows;
+}
+
+std::vector<FlowCase> ServiceRows()
+{
+    std::vector<FlowCase> rows;
+    rows.push_back({.name = "serviceDownDadudeznise", .serviceDown = true, .terminal = WithChecks(),
+                    .boxes = {ConnexionError}, .lamps = Off});
+    rows.push_back({.name = "serviceDownDrainKeepsTheChecks", .flow = Flow::Vidange, .serviceDown = true,
+                    .terminal = WithChecks(), .boxes = {UpdateFailed}, .lamps = Greeted});
+    rows.push_back({.name = "noEvent", .service = [] { Service().WriteData("events.txt", ""); },
+                    .terminal = WithChecks(), .boxes = {NoEvent}, .lamps = Off, .requests = {"31"}});
+    rows.push_back({.name = "noPerformance", .service = [] { Service().WriteData("performances/2.txt", ""); },
+                    .terminal = WithChecks(), .boxes = {NoPerformance}, .lamps = Off, .requests = UntilUpload});
+    rows.push_back({.name = "eventChoiceCancelled", .terminal = WithChecks(), .eventPick = "", .lamps = Off,
+                    .requests = {"31"}});
+    rows.push_back({.name = "performanceChoiceCancelled", .terminal = WithChecks(), .performancePick = "",
+                    .lamps = Off, .requests = UntilUpload});
+
+    struct Token
+    {
+        const char* name;
+        SimFault fault;
+        Box box;
+    };
+    const std::vector<Token> tokens = {
+        {"BadLog", {.contentType = "text/bad_pw"}, BadLog},
+        {"ServerError", {.contentType = "text/ko"}, ServerError},
+        {"ErrorWeb", {.contentType = "text/html"}, ErrorWeb},
+        {"ConnexionError", {.location = "http://127.0.0.1:9/"}, ConnexionError},
+    };
+    struct Operation
+    {
+        int code;
+        std::array<bool, 3> lamps;
+        std::vector<std::string> requests;
+    };
+    const std::vector<Operation> operations = {
+        {31, Off, {"31"}}, {41, Off, UntilUpload}, {51, Uploaded, UntilBase}, {61, Greeted, UntilBatch}};
+    for (const Operation& operation : operations) {
+        for (const Token& token : tokens) {
+            SimFault fault = token.fault;
+            fault.operation = operation.code;
+            // The upload's refusals all read the same to the operator.
+            const Box box = operation.code == 61 ? UpdateFailed : token.box;
+            rows.push_back({.name = std::string(token.name) + "On" + std::to_string(operation.code),
+                            .service = [fault] { Service().Sim().AddFault(fault); }, .terminal = WithChecks(),
+                            .boxes = {box}, .lamps = operation.lamps, .requests = operation.requests});
+        }
+    }
+    return rows;
+}
+
+std::vector<FlowCase> TerminalRows()
+{
+    std::vector<FlowCase> rows;
+    const auto silentFrom = [](int line) { return Fault([line](auto& o) { o.silenceFrom = line; }); };
+    const auto errAt = [](int line) { return Fault([line](auto& o) { o.errAt = line; }); };
+    rows.push_back({.name = "deafCradleForAMinute", .terminal = Fault([](auto& o) { o.cradleSpeed = 4800; }),
+                    .lamps = Off, .requests = UntilUpload});
+    rows.push_back({.name = "silentAtSynOkForAMinute", .terminal = silentFrom(SynOk), .lamps = Off,
+                    .requests = UntilUpload});
+    rows.push_back({.name = "silentMidChecks", .terminal = silentFrom(SecondCheck), .boxes = {UpdateFailed},
+                    .lamps = Greeted, .requests = UntilUpload});
+    rows.push_back({.name = "silentAtFinOk", .terminal = silentFrom(FinOkEcho), .boxes = {UpdateFailed},
+                    .lamps = Uploaded, .requests = UntilBase});
+    rows.push_back({.name = "drainSilentAtFinOk", .flow = Flow::Vidange, .terminal = silentFrom(DrainFinOkEcho),
+                    .lamps = Uploaded, .requests = {"61 A1_C3"}});
+    rows.push_back({.name = "errAtVersion", .terminal = errAt(VerifOk), .lamps = Off, .requests = UntilUpload});
+    rows.push_back({.name = "errAtUploadAnswer", .terminal = errAt(UploadAnswer), .boxes = {UpdateFailed},
+                    .lamps = Greeted, .requests = UntilUpload});
+    rows.push_back({.name = "errAtFirstAck", .terminal = errAt(CountAck), .boxes = {UpdateFailed},
+                    .lamps = Uploaded, .requests = UntilBase});
+    rows.push_back({.name = "wrongAckOfHeader", .terminal = Fault([](auto& o) { o.wrongAckAt = HeaderAck; }),
+                    .boxes = {UpdateFailed}, .lamps = Uploaded, .requests = UntilBase});
+    rows.push_back({.name = "hangUpMidChecks", .terminal = Fault([](auto& o) { o.hangUpAt = SecondCheck; }),
+                    .boxes = {UpdateFailed}, .lamps = Greeted, .requests = UntilUpload});
+    rows.push_back({.name = "hangUpMidDownloadVersion2",
+                    .terminal = Fault([](auto& o) { o.hangUpAt = RecordAck + 2; }, 2), .boxes = {UpdateFailed},
+                    .lamps = Uploaded, .requests = UntilBase});
+    return rows;
+}
+
+std::vector<FlowCase> OperatorRows()
+{
+    std::vector<FlowCase> rows;
+    rows.push_back({.name = "closedWhileGreeting", .terminal = Fault([](auto& o) { o.silenceFrom = SynOk; }),
+                    .interrupt = {Interrupt::Act::Close, Greeting, "<KVZSYN>"}, .lamps = Off,
+                    .requests = UntilUpload});
+    // The upload's failure caused by the close still shows its box.
+    rows.push_back({.name = "closedMidChecks", .terminal = Fault([](auto& o) { o.silenceFrom = SecondCheck; }),
+                    .interrupt = {Interrupt::Act::Close, Updating, "<WAITUP>"}, .boxes = {UpdateFailed},
+                    .lamps = Greeted, .requests = UntilUpload});
+    // A deaf cradle on COM7; the operator picks COM8 while the console is still connecting,
+    // and the flow starts over there.
+    rows.push_back({.name = "portChangedWhileConnecting", .terminal = Fault([](auto& o) { o.cradleSpeed = 4800; }),
+                    .interrupt = {Interrupt::Act::ChangePort, Connecting, ""}, .boxes = {Success}, .lamps = AllGreen,
+                    .requests = {"31", "41 2", "61 D4", "51 77"}});
+    return rows;
+}
+
+std::string RowName(const testing::TestParamInfo<FlowCase>& info)
+{
+    return info.param.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Main, ConsoleFlowTest, testing::ValuesIn(MainRows()), RowName);
+INSTANTIATE_TEST_SUITE_P(Service, ConsoleFlowTest, testing::ValuesIn(ServiceRows()), RowName);
+INSTANTIATE_TEST_SUITE_P(Terminal, ConsoleFlowTest, testing::ValuesIn(TerminalRows()), RowName);
+INSTANTIATE_TEST_SUITE_P(Operator, ConsoleFlowTest, testing::ValuesIn(OperatorRows()), RowName);
+
+using ConsoleFlowState = ConsoleFlowTest;
+
+// What a run leaves behind for the next one: the event's label from its choice on, the
+// performance, its id and "Imprimer" only once a performance is chosen; the terminal's
+// base is that of the version, and the ticket list's URL carries the performance.
+TEST_F(ConsoleFlowState, aRunLeavesTheChoicesForTheNextAndTheTicketListFollows)
+{
+    m_terminal = Link(WithChecks(2), "COM7");
+    ConsoleFlow& flow = Open();
+    EXPECT_NE(std::find(m_view.ports.begin(), m_view.ports.end(), "COM7"), m_view.ports.end());
+    EXPECT_EQ(m_view.selected, "COM7");
+    EXPECT_FALSE(m_view.printEnabled);
+    EXPECT_EQ(flow.PerformanceId(), "0");
+
+    flow.OnEvenement();
+    EXPECT_EQ(m_view.listTitles, (std::vector<std::string>{EventTitle, PerformanceTitle}));
+    EXPECT_EQ(m_view.listModes, (std::vector<DisplayMode>{ModeEvent, ModePerformance}));
+    EXPECT_EQ(m_view.statuses, (std::vector<std::string>{Connecting, Greeting, Updating}));
+    EXPECT_EQ(m_view.busyRuns, 3);
+    EXPECT_EQ(m_view.quietRuns, 1);
+    EXPECT_EQ(m_view.eventLabel, "Op\xE9ra");
+    EXPECT_EQ(m_view.performance, "01/03/2025   20:30");
+    EXPECT_TRUE(m_view.printEnabled);
+    EXPECT_EQ(flow.PerformanceId(), "77");
+    EXPECT_TRUE(Holds(*m_terminal, ExpectedBase(Flow::Evenement, 2)));
+
+    m_view.picks[PerformanceTitle] = "";
+    m_view.picks[EventTitle] = "Abba;3";
+    Service().WriteData("performances/3.txt", "200420252000;90\n");
+    flow.OnEvenement();
+    EXPECT_EQ(m_view.eventLabel, "Abba");
+    EXPECT_EQ(m_view.performance, "01/03/2025   20:30");
+    EXPECT_EQ(flow.PerformanceId(), "77");
+    EXPECT_EQ(m_view.lamps, Off);
+
+    flow.OnImprimer();
+    const Endpoints endpoints = Service().GetEndpoints();
+    EXPECT_EQ(m_view.urls, std::vector<std::string>{endpoints.production + "/web/getListeBilletsPdf.php4?idRep=77&login="
+                                                    + TestService::Login + "&password=" + TestService::Password});
+}
+
+}  // namespace

@@ -1,0 +1,88 @@
+#include "FakeConsoleView.h"
+
+#include "settings/CFileStringList.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+
+std::string Describe(const std::vector<Box>& boxes)
+{
+    std::string text;
+    for (const Box& box : boxes) {
+        text += "[" + box.caption + "] " + box.text + "\n";
+    }
+    return text;
+}
+
+void FakeConsoleView::ShowStatus(const std::string& text)
+{
+    statuses.push_back(text);
+    statusShown = true;
+}
+
+void FakeConsoleView::ShowPorts(const std::vector<std::string>& names, const std::string& preferred)
+{
+    ports = names;
+    const auto startsWith = [&](const std::string& name) {
+        return name.size() >= preferred.size()
+               && std::equal(preferred.begin(), preferred.end(), name.begin(), [](char a, char b) {
+                      return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+                  });
+    };
+    const auto found = std::find_if(ports.begin(), ports.end(), startsWith);
+    selected = found != ports.end() ? *found : (ports.empty() ? std::string() : ports.front());
+}
+
+void FakeConsoleView::ShowMessage(const std::string& text, const std::string& caption, MessageIcon icon)
+{
+    boxes.push_back({caption, text, icon});
+}
+
+std::string FakeConsoleView::ChooseFromList(const std::string& title, const CFileStringList& entries,
+                                            DisplayMode mode)
+{
+    listTitles.push_back(title);
+    listModes.push_back(mode);
+    const auto pick = picks.find(title);
+    if (pick == picks.end()) {
+        ADD_FAILURE() << "no answer for the list \"" << title << "\"";
+        return std::string();
+    }
+    const auto& lines = entries.Lines();
+    EXPECT_TRUE(pick->second.empty() || std::find(lines.begin(), lines.end(), pick->second) != lines.end())
+        << pick->second << " is not offered";
+    return pick->second;
+}
+
+std::string FakeConsoleView::RunElsewhere(const std::function<std::string()>& work)
+{
+    const std::thread::id window = std::this_thread::get_id();
+    std::string result;
+    std::thread worker([&] {
+        workOnWindowThread = workOnWindowThread || std::this_thread::get_id() == window;
+        result = work();
+    });
+    worker.join();
+    return result;
+}
+
+std::string FakeConsoleView::RunBusy(std::function<std::string()> work)
+{
+    ++busyRuns;
+    return RunElsewhere(work);
+}
+
+std::string FakeConsoleView::RunQuiet(std::function<std::string()> work)
+{
+    ++quietRuns;
+    return RunElsewhere(work);
+}
+
+void FakeConsoleView::Begin(int maximum)
+{
+    progressShown = true;
+    progressMaximum = maximum;
+    progressPosition = 0;
+}
