@@ -236,6 +236,7 @@ protected:
 
     void ExpectFlowEnded()
     {
+        EXPECT_FALSE(m_view.flowRunning);
         EXPECT_TRUE(m_view.eventEnabled);
         EXPECT_TRUE(m_view.drainEnabled);
         EXPECT_TRUE(m_view.portListEnabled);

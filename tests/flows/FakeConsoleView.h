@@ -34,6 +34,7 @@ public:
     std::string RunBusy(std::function<std::string()> work) override;
     std::string RunQuiet(std::function<std::string()> work) override;
     void OpenUrl(const std::string& url) override { urls.push_back(url); }
+    void SetFlowRunning(bool running) override { flowRunning = running; }
     void KeepKeyboardFocus() override {}
 
     void Begin(int maximum) override;
@@ -48,6 +49,7 @@ public:
     std::vector<DisplayMode> listModes;
     std::vector<std::string> urls;
     std::array<bool, 3> lamps{};
+    bool flowRunning = false;
     bool statusShown = false;
     bool progressShown = false;
     int progressMaximum = -1;
