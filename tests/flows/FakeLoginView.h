@@ -27,7 +27,14 @@ public:
     void EnableValider(bool enabled) override { validerEnabled = enabled; }
     void ShowMessage(const std::string& text, const std::string& caption, MessageIcon icon) override;
     std::string RunQuiet(std::function<std::string()> work) override;
-    void RunConsole(const ConsoleSession& session) override { console = session; }
+    void RunConsole(const ConsoleSession& session) override
+    {
+        ++consoles;
+        console = session;
+        if (whileConsoleRuns) {
+            whileConsoleRuns();
+        }
+    }
     void HideAndClose() override { closed = true; }
     void Post(std::function<void()> task) override;
     void WaitWhileHandlingEvents(const std::function<bool()>& done) override;
@@ -44,6 +51,8 @@ public:
     std::vector<std::string> captions;
     std::vector<Box> boxes;
     std::optional<ConsoleSession> console;
+    int consoles = 0;
+    std::function<void()> whileConsoleRuns;  // what the operator does meanwhile
     bool closed = false;
 
 private:

@@ -117,6 +117,11 @@ struct AnswerCase
     Box box;
 };
 
+void PrintTo(const AnswerCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 class LoginAnswers : public LoginFlowTest, public testing::WithParamInterface<AnswerCase>
 {
 };
@@ -165,6 +170,11 @@ struct KeepCase
     std::string storedPassword;
 };
 
+void PrintTo(const KeepCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 class GoodLogin : public LoginFlowTest, public testing::WithParamInterface<KeepCase>
 {
 };
@@ -197,6 +207,17 @@ INSTANTIATE_TEST_SUITE_P(KeepBox, GoodLogin,
                          testing::Values(KeepCase{"ticked", true, TestService::Password},
                                          KeepCase{"unticked_passwordNotWritten", false, ""}),
                          [](const testing::TestParamInfo<KeepCase>& info) { return std::string(info.param.name); });
+
+// "&Valider" reached again while the console runs (its window is modal, but a key or click
+// queued before it opened still arrives) starts no second console over the first.
+TEST_F(LoginFlowTest, validerWhileTheConsoleRunsStartsNoSecondOne)
+{
+    LoginFlow& flow = StartReady(TestService::Password);
+    m_view.whileConsoleRuns = [&] { flow.OnValider(); };
+    flow.OnValider();
+    EXPECT_EQ(m_view.consoles, 1);
+    flow.StopProbe();
+}
 
 TEST_F(LoginFlowTest, startShowsTheStoredLoginAndOnlyAKeptPassword)
 {
