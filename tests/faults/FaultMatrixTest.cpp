@@ -71,36 +71,6 @@ void PrintTo(const FaultCase& test, std::ostream* out)
     *out << test.name;
 }
 
-std::vector<std::string> Forwarded(const std::vector<std::string>& checks)
-{
-    std::vector<std::string> ids;
-    for (const std::string& check : checks) {
-        if (!check.empty() && check.back() == '0') {
-            ids.push_back(check.size() > 2 ? check.substr(0, check.size() - 2) : std::string());
-        }
-    }
-    return ids;
-}
-
-// The base a terminal of the version holds after a complete run of the flow.
-ReceivedBase ExpectedBase(Flow flow, int version)
-{
-    if (flow == Flow::Vidange) {
-        return {"0", version == 1 ? std::vector<std::string>{"empty"} : std::vector<std::string>{"-", "-", "-"}};
-    }
-    std::vector<std::string> lines = BaseSent;
-    if (version == 2) {
-        lines.insert(lines.begin() + 1, {EventEntry, PerformanceEntry});
-    }
-    return {"2", lines};
-}
-
-bool Holds(const TerminalSim& terminal, const ReceivedBase& expected)
-{
-    const auto base = terminal.Base();
-    return base && base->count == expected.count && base->lines == expected.lines;
-}
-
 class FaultMatrix : public ConsoleFlows, public testing::WithParamInterface<FaultCase>
 {
 protected:
@@ -112,38 +82,13 @@ protected:
         }
     }
 
-    // Nothing lost: every check a terminal held is either accepted by the service or
-    // still on the terminal (it was never told "<UPLOADOK>"); and the operator is told the
-    // terminal is updated (success box, lamp 1046) only when a terminal holds the base.
     void ExpectNothingLost(const FaultCase& test)
     {
-        const std::vector<std::string> accepted = Service().Sim().UploadedIds();
-        const auto checkTerminal = [&](const TerminalSim& terminal, const std::vector<std::string>& checks) {
-            if (terminal.UploadsConfirmed() == 0) {
-                return;
-            }
-            for (const std::string& id : Forwarded(checks)) {
-                EXPECT_NE(std::find(accepted.begin(), accepted.end(), id), accepted.end())
-                    << "check " << id << " left the terminal but never reached the service";
-            }
-        };
-        checkTerminal(*m_terminal, test.terminal.checks);
-        if (m_second) {
-            checkTerminal(*m_second, SecondChecks);
-        }
-
-        const ReceivedBase expected = ExpectedBase(test.flow, test.terminal.version);
-        const bool held = Holds(*m_terminal, expected) || (m_second && Holds(*m_second, expected));
         const auto& boxes = m_boxes.Messages();
         const bool toldSuccess =
             std::any_of(boxes.begin(), boxes.end(), [](const auto& box) { return SameBoxes({box}, {Success}); });
-        if (!held) {
-            EXPECT_FALSE(toldSuccess) << "a terminal without its base was reported updated";
-            EXPECT_FALSE(Lamps()[2]) << "a terminal without its base has its lamp green";
-        }
-        if (test.flow == Flow::Evenement) {
-            EXPECT_EQ(toldSuccess, Lamps()[2]);
-        }
+        ::ExpectNothingLost(Service(), test.flow, *m_terminal, test.terminal, m_second.get(), toldSuccess,
+                            Lamps()[2]);
     }
 
     void ScheduleInterrupt(const Interrupt& interrupt)
@@ -168,7 +113,6 @@ protected:
             30000);
     }
 
-    static inline const std::vector<std::string> SecondChecks = {"D4;0", "E5;1"};
     std::unique_ptr<TerminalSim> m_second;
     std::optional<bool> m_portListEnabledAtChange;
 };
@@ -225,35 +169,6 @@ TEST_P(FaultMatrix, operatorSeesTheOutcomeAndNothingIsLost)
     }
 }
 
-// Lines the terminal sends, counted from 1, for a version-1 terminal holding Checks in a
-// dadudeznisation: 1 "<SYNOK>", 2 "<VERIFOK>", 3 "<UPLOAD>", 4 the count, 5 to 7 the
-// checks; then the acknowledgements of the download, 8 the count, 9 the header, 10 and 11
-// the records; 12 the echo of "<FINOK>". In a drain 8 and 9 acknowledge "0" and "empty",
-// 10 echoes "<FINOK>".
-constexpr int SynOk = 1, VerifOk = 2, UploadAnswer = 3, CountLine = 4, SecondCheck = 6, CountAck = 8,
-              HeaderAck = 9, RecordAck = 10, FinOkEcho = 12, DrainFinOkEcho = 10;
-
-const std::vector<std::string> UntilUpload = {"31", "41 2"};
-const std::vector<std::string> UntilBatch = {"31", "41 2", "61 A1_C3"};
-const std::vector<std::string> UntilBase = {"31", "41 2", "61 A1_C3", "51 77"};
-constexpr std::array<bool, 3> Off{false, false, false};
-constexpr std::array<bool, 3> Greeted{true, false, false};
-constexpr std::array<bool, 3> Uploaded{true, true, false};
-constexpr std::array<bool, 3> AllGreen{true, true, true};
-
-TerminalSimOptions WithChecks(int version = 1)
-{
-    return Terminal(version, true);
-}
-
-template <class Setter>
-TerminalSimOptions Fault(Setter set, int version = 1)
-{
-    TerminalSimOptions options = WithChecks(version);
-    set(options);
-    return options;
-}
-
 std::vector<FaultCase> ServiceRows()
 {
     std::vector<FaultCase> rows;
@@ -286,40 +201,6 @@ std::vector<FaultCase> ServiceRows()
                     },
                     .terminal = WithChecks(), .boxes = {UpdateFailed}, .lamps = Greeted, .requests = UntilBatch});
 
-    // Each error token, on each operation of the flows. A redirect off HTTPS is a request
-    // that cannot be made at all.
-    struct Token
-    {
-        const char* name;
-        SimFault fault;
-        MessageBoxRequest box;
-    };
-    const std::vector<Token> tokens = {
-        {"BadLog", {.contentType = "text/bad_pw"}, BadLog},
-        {"ServerError", {.contentType = "text/ko"}, ServerError},
-        {"ErrorWeb", {.contentType = "text/html"}, ErrorWeb},
-        {"ConnexionError", {.location = "http://127.0.0.1:9/"}, ConnexionError},
-    };
-    struct Operation
-    {
-        int code;
-        std::array<bool, 3> lamps;
-        std::vector<std::string> requests;
-    };
-    const std::vector<Operation> operations = {
-        {31, Off, {"31"}}, {41, Off, UntilUpload}, {51, Uploaded, UntilBase}, {61, Greeted, UntilBatch}};
-    for (const Operation& operation : operations) {
-        for (const Token& token : tokens) {
-            SimFault fault = token.fault;
-            fault.operation = operation.code;
-            // The upload's refusals all read the same to the operator.
-            const MessageBoxRequest box = operation.code == 61 ? UpdateFailed : token.box;
-            rows.push_back({.name = std::string(token.name) + "On" + std::to_string(operation.code),
-                            .service = [fault] { Service().Sim().AddFault(fault); }, .terminal = WithChecks(),
-                            .boxes = {box}, .lamps = operation.lamps, .requests = operation.requests});
-        }
-    }
-
     TerminalSimOptions many = WithChecks();
     many.checks.clear();
     std::vector<std::string> firstBatch;
@@ -344,17 +225,10 @@ std::vector<FaultCase> ServiceRows()
     return rows;
 }
 
-// A cradle at a speed the console never tries does not answer the probe.
-TerminalSimOptions DeafCradle()
-{
-    return Fault([](auto& o) { o.cradleSpeed = 4800; });
-}
-
 std::vector<FaultCase> TerminalRows()
 {
     std::vector<FaultCase> rows;
     const auto silentFrom = [](int line) { return Fault([line](auto& o) { o.silenceFrom = line; }); };
-    const auto errAt = [](int line) { return Fault([line](auto& o) { o.errAt = line; }); };
     const auto closeWhileGreeting = Interrupt{Interrupt::Act::Close, Greeting, Heard("<KVZSYN>", 2)};
 
     // Silence during the greeting is greeted again for a minute: the operator gives up.
@@ -362,50 +236,12 @@ std::vector<FaultCase> TerminalRows()
                     .interrupt = closeWhileGreeting, .lamps = Off, .requests = UntilUpload});
     rows.push_back({.name = "silentAtVersionUntilClosed", .terminal = silentFrom(VerifOk),
                     .interrupt = closeWhileGreeting, .lamps = Off, .requests = UntilUpload});
-    // Left alone, the opening and the greeting give up after their minute, silently.
-    rows.push_back({.name = "deafCradleForAMinute", .terminal = DeafCradle(), .lamps = Off,
-                    .requests = UntilUpload});
-    rows.push_back({.name = "silentAtSynOkForAMinute", .terminal = silentFrom(SynOk),
-                    .lamps = Off, .requests = UntilUpload});
-    for (const auto& [name, line] : {std::pair{"silentAtUploadAnswer", UploadAnswer}, {"silentAtCount", CountLine},
-                                     {"silentMidChecks", SecondCheck}}) {
-        rows.push_back({.name = name, .terminal = silentFrom(line), .boxes = {UpdateFailed}, .lamps = Greeted,
-                        .requests = UntilUpload});
-    }
     for (const auto& [name, line] : {std::pair{"silentAtFirstAck", CountAck}, {"silentMidDownload", RecordAck},
                                      {"silentAtFinOk", FinOkEcho}}) {
         // One of them waits out the terminal's second of silence in real time.
         rows.push_back({.name = name, .realTime = line == RecordAck, .terminal = silentFrom(line),
                         .boxes = {UpdateFailed}, .lamps = Uploaded, .requests = UntilBase});
     }
-    rows.push_back({.name = "drainSilentAtFinOk", .flow = Flow::Vidange,
-                    .terminal = silentFrom(DrainFinOkEcho), .lamps = Uploaded, .requests = {"61 A1_C3"}});
-
-    rows.push_back({.name = "errAtSynOk", .terminal = errAt(SynOk), .lamps = Off, .requests = UntilUpload});
-    rows.push_back({.name = "errAtVersion", .terminal = errAt(VerifOk), .lamps = Off, .requests = UntilUpload});
-    rows.push_back({.name = "errAtUploadAnswer", .terminal = errAt(UploadAnswer), .boxes = {UpdateFailed},
-                    .lamps = Greeted, .requests = UntilUpload});
-    rows.push_back({.name = "errMidChecks", .terminal = errAt(SecondCheck), .boxes = {UpdateFailed},
-                    .lamps = Greeted, .requests = UntilUpload});
-    rows.push_back({.name = "errAtFirstAck", .terminal = errAt(CountAck), .boxes = {UpdateFailed},
-                    .lamps = Uploaded, .requests = UntilBase});
-    rows.push_back({.name = "errAtFinOk", .terminal = errAt(FinOkEcho), .boxes = {UpdateFailed}, .lamps = Uploaded,
-                    .requests = UntilBase});
-
-    rows.push_back({.name = "wrongAckOfHeader", .terminal = Fault([](auto& o) { o.wrongAckAt = HeaderAck; }),
-                    .boxes = {UpdateFailed}, .lamps = Uploaded, .requests = UntilBase});
-    rows.push_back({.name = "trailingSpaceOnFinOk",
-                    .terminal = Fault([](auto& o) { o.trailingSpaceFrom = FinOkEcho; }), .boxes = {UpdateFailed},
-                    .lamps = Uploaded, .requests = UntilBase});
-    rows.push_back({.name = "hangUpAtGreeting", .terminal = Fault([](auto& o) { o.hangUpAt = SynOk; }),
-                    .lamps = Off, .requests = UntilUpload});
-    rows.push_back({.name = "hangUpMidChecks", .terminal = Fault([](auto& o) { o.hangUpAt = SecondCheck; }),
-                    .boxes = {UpdateFailed}, .lamps = Greeted, .requests = UntilUpload});
-    rows.push_back({.name = "hangUpMidDownload", .terminal = Fault([](auto& o) { o.hangUpAt = RecordAck; }),
-                    .boxes = {UpdateFailed}, .lamps = Uploaded, .requests = UntilBase});
-    rows.push_back({.name = "hangUpMidDownloadVersion2",
-                    .terminal = Fault([](auto& o) { o.hangUpAt = RecordAck + 2; }, 2), .boxes = {UpdateFailed},
-                    .lamps = Uploaded, .requests = UntilBase});
     return rows;
 }
 

@@ -2,6 +2,7 @@
 // virtual time: what the operator is shown, how far the lamps get, what the service is
 // asked for, and that no check and no ticket base goes astray.
 #include "FakeConsoleView.h"
+#include "FlowFixture.h"
 #include "FlowTexts.h"
 #include "SimClock.h"
 #include "TerminalSim.h"
@@ -26,38 +27,16 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::string EventEntry = "Op\xE9ra;2";
-const std::string PerformanceEntry = "010320252030;77";
-const std::vector<std::string> Checks = {"A1;0", "B2;1", "C3;0"};
-const std::vector<std::string> BaseSent = {"Opera 1 mars", "T1;Elise;A1", "T2;Zoe;B2"};
-const std::vector<std::string> SecondChecks = {"D4;0", "E5;1"};
-
 const std::string EventTitle = "Choix de l'\xE9v\xE8nement";
 const std::string PerformanceTitle = "Choix de la repr\xE9sentation";
 const std::string Connecting = "Connexion au support";
 const std::string Greeting = "Veuillez connecter le terminal de lecture";
 const std::string Updating = "Mise \xE0 jour en cours";
 
-enum class Flow { Evenement, Vidange };
-
 TestService& Service()
 {
     static TestService service;
     return service;
-}
-
-int DescriptorsOn(const std::string& path)
-{
-    // A pseudo-terminal whose master side has closed reads "(deleted)" after its name.
-    const std::string gone = path + " (deleted)";
-    int count = 0;
-    std::error_code error;
-    for (const fs::directory_entry& entry : fs::directory_iterator("/proc/self/fd", error)) {
-        std::error_code ignored;
-        const std::string target = fs::read_symlink(entry.path(), ignored).string();
-        count += target == path || target == gone ? 1 : 0;
-    }
-    return count;
 }
 
 // What the operator does while the flow waits on the terminal: once the status reads
@@ -75,7 +54,6 @@ struct FlowCase
     std::string name;
     Flow flow = Flow::Evenement;
     std::function<void()> service{};
-    bool serviceDown = false;
     TerminalSimOptions terminal{};
     std::string eventPick = EventEntry;
     std::string performancePick = PerformanceEntry;
@@ -88,36 +66,6 @@ struct FlowCase
 void PrintTo(const FlowCase& test, std::ostream* out)
 {
     *out << test.name;
-}
-
-std::vector<std::string> Forwarded(const std::vector<std::string>& checks)
-{
-    std::vector<std::string> ids;
-    for (const std::string& check : checks) {
-        if (!check.empty() && check.back() == '0') {
-            ids.push_back(check.substr(0, check.size() - 2));
-        }
-    }
-    return ids;
-}
-
-// The base a terminal of the version holds after a complete run of the flow.
-ReceivedBase ExpectedBase(Flow flow, int version)
-{
-    if (flow == Flow::Vidange) {
-        return {"0", version == 1 ? std::vector<std::string>{"empty"} : std::vector<std::string>{"-", "-", "-"}};
-    }
-    std::vector<std::string> lines = BaseSent;
-    if (version == 2) {
-        lines.insert(lines.begin() + 1, {EventEntry, PerformanceEntry});
-    }
-    return {"2", lines};
-}
-
-bool Holds(const TerminalSim& terminal, const ReceivedBase& expected)
-{
-    const auto base = terminal.Base();
-    return base && base->count == expected.count && base->lines == expected.lines;
 }
 
 class ConsoleFlowTest : public testing::TestWithParam<FlowCase>
@@ -145,11 +93,7 @@ protected:
 
     void SetUp() override
     {
-        Service().Sim().ClearFaults();
-        Service().Sim().ClearRecords();
-        Service().WriteData("events.txt", "Zoo;1\n" + EventEntry + "\nAbba;3\n");
-        Service().WriteData("performances/2.txt", "150320252030;78\n" + PerformanceEntry + "\n");
-        Service().WriteData("bases/77.txt", "77;Op\xE9ra 1 mars\nT1;\xC9lise;A1\nT2;Zo\xE9;B2\n");
+        ResetServiceData(Service());
         m_folder = Service().NewFolder();
         std::ofstream(m_folder + ConsoleFlow::DefaultPortFileName, std::ios::binary) << "COM7\r\n";
         m_view.picks = {{EventTitle, EventEntry}, {PerformanceTitle, PerformanceEntry}};
@@ -216,24 +160,6 @@ protected:
         }
     }
 
-    std::vector<std::string> Requests() const
-    {
-        std::vector<std::string> operations;
-        for (const RecordedRequest& request : Service().Sim().Requests()) {
-            const std::string* p = request.Param("p");
-            if (p != nullptr && !p->empty()) {
-                const std::string* id = request.Param("id");
-                operations.push_back(*p + (id ? " " + *id : ""));
-            }
-        }
-        return operations;
-    }
-
-    static bool PortClosed(const TerminalSim& terminal)
-    {
-        return DescriptorsOn(terminal.SlavePath()) == (terminal.HungUp() ? 0 : 1);
-    }
-
     void ExpectFlowEnded()
     {
         EXPECT_FALSE(m_view.flowRunning);
@@ -247,36 +173,6 @@ protected:
             if (terminal != nullptr) {
                 EXPECT_TRUE(PortClosed(*terminal));
             }
-        }
-    }
-
-    // Every check a terminal let go of reached the service, and the operator is told the
-    // terminal is updated only when a terminal holds the base.
-    void ExpectNothingLost(const FlowCase& test)
-    {
-        const std::vector<std::string> accepted = Service().Sim().UploadedIds();
-        const auto checkTerminal = [&](const TerminalSim& terminal, const std::vector<std::string>& checks) {
-            if (terminal.UploadsConfirmed() == 0) {
-                return;
-            }
-            for (const std::string& id : Forwarded(checks)) {
-                EXPECT_NE(std::find(accepted.begin(), accepted.end(), id), accepted.end())
-                    << "check " << id << " left the terminal but never reached the service";
-            }
-        };
-        checkTerminal(*m_terminal, test.terminal.checks);
-        if (m_second) {
-            checkTerminal(*m_second, SecondChecks);
-        }
-        const ReceivedBase expected = ExpectedBase(test.flow, test.terminal.version);
-        const bool held = Holds(*m_terminal, expected) || (m_second && Holds(*m_second, expected));
-        const bool toldSuccess = std::find(m_view.boxes.begin(), m_view.boxes.end(), Success) != m_view.boxes.end();
-        if (!held) {
-            EXPECT_FALSE(toldSuccess) << "a terminal without its base was reported updated";
-            EXPECT_FALSE(m_view.lamps[2]) << "a terminal without its base has its lamp green";
-        }
-        if (test.flow == Flow::Evenement) {
-            EXPECT_EQ(toldSuccess, m_view.lamps[2]);
         }
     }
 
@@ -304,19 +200,15 @@ TEST_P(ConsoleFlowTest, operatorSeesTheOutcomeAndNothingIsLost)
     }
     m_view.picks = {{EventTitle, test.eventPick}, {PerformanceTitle, test.performancePick}};
     Open();
-    if (test.serviceDown) {
-        Service().Suspend();
-    }
     Schedule(test.interrupt);
     Run(test.flow);
-    if (test.serviceDown) {
-        Service().Resume();
-    }
 
     EXPECT_EQ(m_view.boxes, test.boxes) << Describe(m_view.boxes);
     EXPECT_EQ(m_view.lamps, test.lamps);
-    EXPECT_EQ(Requests(), test.requests);
-    ExpectNothingLost(test);
+    EXPECT_EQ(Requests(Service()), test.requests);
+    const bool toldSuccess = std::find(m_view.boxes.begin(), m_view.boxes.end(), Success) != m_view.boxes.end();
+    ExpectNothingLost(Service(), test.flow, *m_terminal, test.terminal, m_second.get(), toldSuccess,
+                      m_view.lamps[2]);
     ExpectFlowEnded();
     if (test.interrupt.act != Interrupt::Act::None) {
         EXPECT_TRUE(m_acted) << "the flow never reached the awaited wait";
@@ -327,33 +219,6 @@ TEST_P(ConsoleFlowTest, operatorSeesTheOutcomeAndNothingIsLost)
         EXPECT_EQ(port, "COM8\r\n");
         EXPECT_EQ(m_second->UploadsConfirmed(), 1);
     }
-}
-
-constexpr int SynOk = 1, VerifOk = 2, UploadAnswer = 3, SecondCheck = 6, CountAck = 8, HeaderAck = 9,
-              RecordAck = 10, FinOkEcho = 12, DrainFinOkEcho = 10;
-
-const std::vector<std::string> UntilUpload = {"31", "41 2"};
-const std::vector<std::string> UntilBatch = {"31", "41 2", "61 A1_C3"};
-const std::vector<std::string> UntilBase = {"31", "41 2", "61 A1_C3", "51 77"};
-constexpr std::array<bool, 3> Off{false, false, false};
-constexpr std::array<bool, 3> Greeted{true, false, false};
-constexpr std::array<bool, 3> Uploaded{true, true, false};
-constexpr std::array<bool, 3> AllGreen{true, true, true};
-
-TerminalSimOptions WithChecks(int version = 1)
-{
-    TerminalSimOptions options;
-    options.version = version;
-    options.checks = Checks;
-    return options;
-}
-
-template <class Setter>
-TerminalSimOptions Fault(Setter set, int version = 1)
-{
-    TerminalSimOptions options = WithChecks(version);
-    set(options);
-    return options;
 }
 
 std::vector<FlowCase> MainRows()
@@ -372,10 +237,6 @@ std::vector<FlowCase> MainRows()
 std::vector<FlowCase> ServiceRows()
 {
     std::vector<FlowCase> rows;
-    rows.push_back({.name = "serviceDownDadudeznise", .serviceDown = true, .terminal = WithChecks(),
-                    .boxes = {ConnexionError}, .lamps = Off});
-    rows.push_back({.name = "serviceDownDrainKeepsTheChecks", .flow = Flow::Vidange, .serviceDown = true,
-                    .terminal = WithChecks(), .boxes = {UpdateFailed}, .lamps = Greeted});
     rows.push_back({.name = "noEvent", .service = [] { Service().WriteData("events.txt", ""); },
                     .terminal = WithChecks(), .boxes = {NoEvent}, .lamps = Off, .requests = {"31"}});
     rows.push_back({.name = "noPerformance", .service = [] { Service().WriteData("performances/2.txt", ""); },
@@ -385,6 +246,8 @@ std::vector<FlowCase> ServiceRows()
     rows.push_back({.name = "performanceChoiceCancelled", .terminal = WithChecks(), .performancePick = "",
                     .lamps = Off, .requests = UntilUpload});
 
+    // Each error token, on each operation of the flows. A redirect off HTTPS is a request
+    // that cannot be made at all.
     struct Token
     {
         const char* name;
@@ -416,33 +279,52 @@ std::vector<FlowCase> ServiceRows()
                             .boxes = {box}, .lamps = operation.lamps, .requests = operation.requests});
         }
     }
+
     return rows;
 }
 
+// The terminal's faults where the flow is left alone; those where the operator acts, and
+// one that waits in real time, run through the window in the fault matrix.
 std::vector<FlowCase> TerminalRows()
 {
     std::vector<FlowCase> rows;
     const auto silentFrom = [](int line) { return Fault([line](auto& o) { o.silenceFrom = line; }); };
     const auto errAt = [](int line) { return Fault([line](auto& o) { o.errAt = line; }); };
-    rows.push_back({.name = "deafCradleForAMinute", .terminal = Fault([](auto& o) { o.cradleSpeed = 4800; }),
-                    .lamps = Off, .requests = UntilUpload});
-    rows.push_back({.name = "silentAtSynOkForAMinute", .terminal = silentFrom(SynOk), .lamps = Off,
+    // Left alone, the opening and the greeting give up after their minute, silently.
+    rows.push_back({.name = "deafCradleForAMinute", .terminal = DeafCradle(), .lamps = Off,
                     .requests = UntilUpload});
-    rows.push_back({.name = "silentMidChecks", .terminal = silentFrom(SecondCheck), .boxes = {UpdateFailed},
-                    .lamps = Greeted, .requests = UntilUpload});
-    rows.push_back({.name = "silentAtFinOk", .terminal = silentFrom(FinOkEcho), .boxes = {UpdateFailed},
-                    .lamps = Uploaded, .requests = UntilBase});
-    rows.push_back({.name = "drainSilentAtFinOk", .flow = Flow::Vidange, .terminal = silentFrom(DrainFinOkEcho),
-                    .lamps = Uploaded, .requests = {"61 A1_C3"}});
+    rows.push_back({.name = "silentAtSynOkForAMinute", .terminal = silentFrom(SynOk),
+                    .lamps = Off, .requests = UntilUpload});
+    for (const auto& [name, line] : {std::pair{"silentAtUploadAnswer", UploadAnswer}, {"silentAtCount", CountLine},
+                                     {"silentMidChecks", SecondCheck}}) {
+        rows.push_back({.name = name, .terminal = silentFrom(line), .boxes = {UpdateFailed}, .lamps = Greeted,
+                        .requests = UntilUpload});
+    }
+    rows.push_back({.name = "drainSilentAtFinOk", .flow = Flow::Vidange,
+                    .terminal = silentFrom(DrainFinOkEcho), .lamps = Uploaded, .requests = {"61 A1_C3"}});
+
+    rows.push_back({.name = "errAtSynOk", .terminal = errAt(SynOk), .lamps = Off, .requests = UntilUpload});
     rows.push_back({.name = "errAtVersion", .terminal = errAt(VerifOk), .lamps = Off, .requests = UntilUpload});
     rows.push_back({.name = "errAtUploadAnswer", .terminal = errAt(UploadAnswer), .boxes = {UpdateFailed},
                     .lamps = Greeted, .requests = UntilUpload});
+    rows.push_back({.name = "errMidChecks", .terminal = errAt(SecondCheck), .boxes = {UpdateFailed},
+                    .lamps = Greeted, .requests = UntilUpload});
     rows.push_back({.name = "errAtFirstAck", .terminal = errAt(CountAck), .boxes = {UpdateFailed},
                     .lamps = Uploaded, .requests = UntilBase});
+    rows.push_back({.name = "errAtFinOk", .terminal = errAt(FinOkEcho), .boxes = {UpdateFailed}, .lamps = Uploaded,
+                    .requests = UntilBase});
+
     rows.push_back({.name = "wrongAckOfHeader", .terminal = Fault([](auto& o) { o.wrongAckAt = HeaderAck; }),
                     .boxes = {UpdateFailed}, .lamps = Uploaded, .requests = UntilBase});
+    rows.push_back({.name = "trailingSpaceOnFinOk",
+                    .terminal = Fault([](auto& o) { o.trailingSpaceFrom = FinOkEcho; }), .boxes = {UpdateFailed},
+                    .lamps = Uploaded, .requests = UntilBase});
+    rows.push_back({.name = "hangUpAtGreeting", .terminal = Fault([](auto& o) { o.hangUpAt = SynOk; }),
+                    .lamps = Off, .requests = UntilUpload});
     rows.push_back({.name = "hangUpMidChecks", .terminal = Fault([](auto& o) { o.hangUpAt = SecondCheck; }),
                     .boxes = {UpdateFailed}, .lamps = Greeted, .requests = UntilUpload});
+    rows.push_back({.name = "hangUpMidDownload", .terminal = Fault([](auto& o) { o.hangUpAt = RecordAck; }),
+                    .boxes = {UpdateFailed}, .lamps = Uploaded, .requests = UntilBase});
     rows.push_back({.name = "hangUpMidDownloadVersion2",
                     .terminal = Fault([](auto& o) { o.hangUpAt = RecordAck + 2; }, 2), .boxes = {UpdateFailed},
                     .lamps = Uploaded, .requests = UntilBase});

@@ -22,18 +22,6 @@
 
 namespace fs = std::filesystem;
 
-TerminalSimOptions Terminal(int version, bool withChecks, int errAt, int silenceFrom)
-{
-    TerminalSimOptions options;
-    options.version = version;
-    if (withChecks) {
-        options.checks = Checks;
-    }
-    options.errAt = errAt;
-    options.silenceFrom = silenceFrom;
-    return options;
-}
-
 TestService& Service()
 {
     static TestService service;
@@ -65,22 +53,6 @@ void WaitUntilThen(std::function<bool()> condition, std::function<void()> action
     PollThen(std::move(condition), std::move(action), remainingMs, PendingAnswersGeneration());
 }
 
-int DescriptorsOn(const std::string& path)
-{
-    // A pseudo-terminal whose master side has closed reads "(deleted)" after its name.
-    const std::string gone = path + " (deleted)";
-    int count = 0;
-    std::error_code error;
-    for (const fs::directory_entry& entry : fs::directory_iterator("/proc/self/fd", error)) {
-        std::error_code ignored;
-        const std::string target = fs::read_symlink(entry.path(), ignored).string();
-        if (target == path || target == gone) {
-            ++count;
-        }
-    }
-    return count;
-}
-
 void ConsoleFlows::SetUpTestSuite()
 {
     InstallMessagePump();
@@ -104,11 +76,7 @@ std::string& ConsoleFlows::PortsFolder()
 
 void ConsoleFlows::SetUp()
 {
-    Service().Sim().ClearFaults();
-    Service().Sim().ClearRecords();
-    Service().WriteData("events.txt", "Zoo;1\n" + EventEntry + "\nAbba;3\n");
-    Service().WriteData("performances/2.txt", "150320252030;78\n" + PerformanceEntry + "\n");
-    Service().WriteData("bases/77.txt", "77;Op\xE9ra 1 mars\nT1;\xC9lise;A1\nT2;Zo\xE9;B2\n");
+    ResetServiceData(Service());
     m_folder = Service().NewFolder();
     std::ofstream(m_folder + ConsoleFlow::DefaultPortFileName, std::ios::binary) << "COM7\r\n";
     m_previousOpener = SetUrlOpener([this](const QUrl& url) { m_opened.push_back(url); });
@@ -232,26 +200,6 @@ bool ConsoleFlows::Enabled(const char* name)
 std::array<bool, 3> ConsoleFlows::Lamps()
 {
     return {Enabled("ctl1044"), Enabled("ctl1045"), Enabled("ctl1046")};
-}
-
-std::vector<std::string> ConsoleFlows::Requests()
-{
-    std::vector<std::string> operations;
-    for (const RecordedRequest& request : Service().Sim().Requests()) {
-        const std::string* p = request.Param("p");
-        if (p == nullptr || p->empty()) {
-            continue;
-        }
-        const std::string* id = request.Param("id");
-        operations.push_back(*p + (id ? " " + *id : ""));
-    }
-    return operations;
-}
-
-bool ConsoleFlows::PortClosed(const TerminalSim& terminal)
-{
-    // A simulator that hung up has let go of its own descriptor too.
-    return DescriptorsOn(terminal.SlavePath()) == (terminal.HungUp() ? 0 : 1);
 }
 
 void ConsoleFlows::ExpectFlowEnded()

@@ -2,6 +2,7 @@
 
 #include "console/DlMenu.h"
 
+#include "FlowFixture.h"
 #include "MessageBoxRecorder.h"
 #include "SimClock.h"
 #include "TerminalSim.h"
@@ -19,21 +20,8 @@
 #include <string>
 #include <vector>
 
-// The fixture's data: an event, one of its performances and that performance's base as the
-// service holds them, and the checks a terminal holds.
-inline const std::string EventEntry = "Op\xE9ra;2";
-inline const std::string PerformanceEntry = "010320252030;77";
-inline const std::vector<std::string> Checks = {"A1;0", "B2;1", "C3;0"};
-// Folded on the way to the terminal: the header loses its first field.
-inline const std::vector<std::string> BaseSent = {"Opera 1 mars", "T1;Elise;A1", "T2;Zoe;B2"};
-
-// A terminal of the version, holding the checks or none, with its faults.
-TerminalSimOptions Terminal(int version, bool withChecks, int errAt = 0, int silenceFrom = 0);
-
 // The service of the whole test program, started on first use.
 TestService& Service();
-
-enum class Flow { Evenement, Vidange };
 
 // What the operator does in a list choice: nothing expected (no dialog), give up, or pick
 // the line that reads so.
@@ -51,8 +39,6 @@ inline const Pick FirstOfMarch{true, QStringLiteral("01/03/2025   20:30")};
 // the test ends first.
 void WaitUntilThen(std::function<bool()> condition, std::function<void()> action, int remainingMs = 10000);
 
-// How many of this process's descriptors are open on the file, gone or not.
-int DescriptorsOn(const std::string& path);
 
 // The console of one test, over the program's service and a terminal-sim on COM7, in a
 // ports folder of the test program's own (DADUDEZ_PORTS_DIR).
@@ -96,12 +82,8 @@ protected:
     // disabled as a whole.
     bool Enabled(const char* name);
     std::array<bool, 3> Lamps();
-    // The operations the service was asked for, in order, with their id; probes (no
-    // operation) aside.
-    std::vector<std::string> Requests();
-    // Whether the console holds no descriptor on the terminal's port (the simulator keeps
-    // one of its own until it hangs up).
-    static bool PortClosed(const TerminalSim& terminal);
+    // The operations the service was asked for, in order, with their id; probes aside.
+    std::vector<std::string> Requests() { return ::Requests(Service()); }
     // The state every flow ends in, whatever happened.
     void ExpectFlowEnded();
 
