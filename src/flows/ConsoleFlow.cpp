@@ -26,7 +26,7 @@ void ConsoleFlow::Start()
     // opening can save the port there.
     const bool loaded = m_defaultList.Load(m_session.folder + DefaultPortFileName, false, false) == 0;
     m_view.ShowPorts(ListComPorts(), loaded ? m_defaultList.Get(0) : std::string());
-    m_performanceId = "0";
+    // No performance yet: m_performanceId is still "0".
     m_view.EnablePrint(false);
 }
 

@@ -29,6 +29,7 @@ public:
     ConsoleFlow(ConsoleView& view, ProgressSink& progress, ConsoleSession session, Clock& terminalClock);
 
     // Lists the ports with the remembered one selected; "Imprimer" waits for a performance.
+    // Called once, when the window opens.
     void Start();
 
     void OnEvenement();
