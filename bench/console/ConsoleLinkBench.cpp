@@ -25,7 +25,7 @@ namespace {
 class ShownConsole
 {
 public:
-    explicit ShownConsole(const QString& status)
+    explicit ShownConsole(const std::string& status)
         : m_console(ConsoleSession{std::filesystem::temp_directory_path().string() + "/", "guichet", "s3cret", false, Endpoints{}})
     {
         m_console.show();
@@ -61,7 +61,7 @@ void BM_ConsoleDownload(benchmark::State& state)
     TerminalSimOptions options;
     options.lineRate = static_cast<uint32_t>(state.range(0));
     const CFileStringList base = TicketBase(options.lineRate == 0 ? 10'000 : 500);
-    ShownConsole console(QStringLiteral("Mise à jour en cours"));
+    ShownConsole console("Mise \xE0 jour en cours");
     ProgressBarSink progress(console.Bar());
     LinkedTerminal terminal(options, progress, true);
     for (auto _ : state) {
@@ -86,7 +86,7 @@ void BM_ConsoleGreetingSilentTerminal(benchmark::State& state)
 {
     TerminalSimOptions options;
     options.silenceFrom = 1;
-    ShownConsole console(QStringLiteral("Veuillez connecter le terminal de lecture"));
+    ShownConsole console("Veuillez connecter le terminal de lecture");
     NoProgress progress;
     LinkedTerminal terminal(options, progress, false);
     for (auto _ : state) {
