@@ -1,7 +1,7 @@
 // The Windows download at a real line rate: 10,000 ticket lines to terminal-sim at 115200
 // bit/s through Wine's serial layer, timed. Run by wine_terminal_driver --bench (ctest
 // --preset windows-bench), which counts the bytes on the line and prints the time over the
-// line-rate bound beside it; the Linux figure is bench_terminal's BM_DownloadAt115200.
+// line-rate bound beside it; the Linux figure is terminal_bench's BM_Download/line_rate:115200.
 #include "settings/CFileStringList.h"
 #include "terminal/CSerialPort.h"
 #include "terminal/TerminalLink.h"

@@ -3,6 +3,7 @@
 // Windows program opens \\.\COMn and talks to it through Wine's serial layer.
 //   v1=COM11  version 1, three checks       v2=COM12  version 2, the same checks
 //   hangup=COM13  hangs up at its first line   rate=COM14  version 1 at 115200 bit/s
+//   err=COM15  answers the greeting with "<ERR>"
 // DADUDEZ_TERMINALS names them for the program; v1 and v2 write each base they receive to
 // $DADUDEZ_TERMINAL_SHARE/v1.txt and v2.txt. For the benchmark (--bench), the program prints
 // "elapsed_s=X" after its download from COM14, and the driver prints the time over the line
@@ -53,7 +54,7 @@ int main(int argc, char** argv)
     if (mkdtemp(share.data()) == nullptr) {
         return 1;
     }
-    std::vector<Terminal> terminals = {{"v1", 11, {}}, {"v2", 12, {}}, {"hangup", 13, {}}, {"rate", 14, {}}};
+    std::vector<Terminal> terminals = {{"v1", 11, {}}, {"v2", 12, {}}, {"hangup", 13, {}}, {"rate", 14, {}}, {"err", 15, {}}};
     for (int version : {1, 2}) {
         TerminalSimOptions& options = terminals[version - 1].options;
         options.version = version;
@@ -62,6 +63,7 @@ int main(int argc, char** argv)
     }
     terminals[2].options.hangUpAt = 1;
     terminals[3].options.lineRate = 115200;
+    terminals[4].options.errAt = 1;
     std::vector<std::unique_ptr<TerminalSim>> sims;
     std::string names;
     for (const Terminal& terminal : terminals) {
@@ -81,7 +83,7 @@ int main(int argc, char** argv)
     for (int i = first; i < argc; ++i) {
         command += ShellQuoted(argv[i]) + " ";
     }
-    TerminalSim& rate = *sims.back();
+    TerminalSim& rate = *sims[3];
     const uint64_t before = rate.BytesHeard() + rate.BytesSent();
     int status = 0;
     if (bench) {

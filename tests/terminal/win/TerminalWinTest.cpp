@@ -141,15 +141,19 @@ TEST(TerminalLinkWin, negotiatesGreetsUploadsAndDownloadsInBothVersions)
     }
 }
 
-TEST(TerminalLinkWin, terminalThatHangsUpEndsTheGreetingAtOnce)
+// A terminal that hangs up, or answers "<ERR>", ends the greeting at once rather than after
+// its minute.
+TEST(TerminalLinkWin, hangUpOrErrorEndsTheGreetingAtOnce)
 {
-    Link link(PortOf("hangup"));
-    ASSERT_TRUE(link.link.OpenTerminal());
-    std::string tag;
-    EXPECT_FALSE(link.link.Handshake(tag));
-    EXPECT_TRUE(link.port.IsHungUp());
-    EXPECT_TRUE(tag.empty());
-    link.link.CloseTerminal();
+    for (const auto& [terminal, hungUp] : {std::pair{"hangup", true}, std::pair{"err", false}}) {
+        Link link(PortOf(terminal));
+        ASSERT_TRUE(link.link.OpenTerminal()) << terminal;
+        std::string tag;
+        EXPECT_FALSE(link.link.Handshake(tag)) << terminal;
+        EXPECT_EQ(link.port.IsHungUp(), hungUp) << terminal;
+        EXPECT_TRUE(tag.empty()) << terminal;
+        link.link.CloseTerminal();
+    }
 }
 
 }  // namespace
