@@ -4,6 +4,7 @@
 add_compile_definitions(WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0A00)
 enable_language(RC)
 add_subdirectory(res)
+add_subdirectory(src/win32)
 
 foreach(folder settings web terminal flows)
   add_subdirectory(src/${folder})

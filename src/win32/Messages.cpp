@@ -1,0 +1,13 @@
+#include "win32/Messages.h"
+
+#include <shellapi.h>
+
+void ShowMessageBox(HWND owner, const std::string& text, const std::string& caption, UINT icon)
+{
+    MessageBoxA(owner, text.c_str(), caption.c_str(), MB_OK | icon);
+}
+
+void OpenInBrowser(HWND owner, const std::string& url)
+{
+    ShellExecuteA(owner, "open", url.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+}

@@ -1,0 +1,216 @@
+#include "win32/PaintedDialog.h"
+
+#include "win32/PictureButton.h"
+#include "win32/ResourceIds.h"
+
+namespace {
+
+HINSTANCE Module() { return GetModuleHandleA(nullptr); }
+
+HICON LoadIconAt(int side)
+{
+    return static_cast<HICON>(
+        LoadImageA(Module(), MAKEINTRESOURCEA(ResourceIds::Icon), IMAGE_ICON, side, side, 0));
+}
+
+} // namespace
+
+PaintedDialog::PaintedDialog(int templateId)
+    : templateId_(templateId),
+      background_(static_cast<HBITMAP>(LoadImageA(Module(), MAKEINTRESOURCEA(ResourceIds::Background),
+                                                  IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION))),
+      icon_(LoadIconAt(GetSystemMetrics(SM_CXICON))),
+      smallIcon_(LoadIconAt(GetSystemMetrics(SM_CXSMICON)))
+{
+    BITMAP info{};
+    if (background_ && GetObjectA(background_, sizeof info, &info)) {
+        pictureSize_ = {info.bmWidth, info.bmHeight};
+    }
+}
+
+PaintedDialog::~PaintedDialog()
+{
+    for (HGDIOBJ object : {static_cast<HGDIOBJ>(background_), static_cast<HGDIOBJ>(ground_)}) {
+        if (object) {
+            DeleteObject(object);
+        }
+    }
+    for (HICON icon : {icon_, smallIcon_}) {
+        if (icon) {
+            DestroyIcon(icon);
+        }
+    }
+}
+
+INT_PTR PaintedDialog::RunModal(HWND owner)
+{
+    return DialogBoxParamA(Module(), MAKEINTRESOURCEA(templateId_), owner, Procedure,
+                           reinterpret_cast<LPARAM>(this));
+}
+
+void PaintedDialog::Adopt(PictureButton& button) { buttons_[button.ControlId()] = &button; }
+
+void PaintedDialog::End(INT_PTR result) { EndDialog(window_, result); }
+
+void PaintedDialog::OnCommand(int controlId, int)
+{
+    if (controlId == IDOK) {
+        OnOK();
+    } else if (controlId == IDCANCEL) {
+        OnCancel();
+    }
+}
+
+void PaintedDialog::OnOK() { End(IDOK); }
+
+void PaintedDialog::OnCancel() { End(IDCANCEL); }
+
+bool PaintedDialog::OnMessage(UINT, WPARAM, LPARAM, INT_PTR&) { return false; }
+
+INT_PTR CALLBACK PaintedDialog::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_INITDIALOG) {
+        SetWindowLongPtrA(window, DWLP_USER, lParam);
+        reinterpret_cast<PaintedDialog*>(lParam)->window_ = window;
+    }
+    auto* dialog = reinterpret_cast<PaintedDialog*>(GetWindowLongPtrA(window, DWLP_USER));
+    return dialog ? dialog->Handle(message, wParam, lParam) : FALSE;
+}
+
+INT_PTR PaintedDialog::Handle(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_INITDIALOG:
+        SendMessageA(window_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon_));
+        SendMessageA(window_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon_));
+        TakeOverPictureStatics();
+        for (auto& [id, button] : buttons_) {
+            button->Attach(*this);
+        }
+        OnInitDialog();
+        return TRUE;
+    case WM_ERASEBKGND:
+        EraseBackground(reinterpret_cast<HDC>(wParam));
+        SetWindowLongPtrA(window_, DWLP_MSGRESULT, TRUE);
+        return TRUE;
+    case WM_CTLCOLORSTATIC:
+        // Static texts are drawn straight on the picture; edits and lists keep their own ground.
+        return reinterpret_cast<INT_PTR>(
+            GroundFor(reinterpret_cast<HWND>(lParam), reinterpret_cast<HDC>(wParam)));
+    case WM_MOVING:
+        DragOwners(*reinterpret_cast<const RECT*>(lParam));
+        return FALSE;
+    case WM_DRAWITEM: {
+        const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+        auto found = buttons_.find(static_cast<int>(item->CtlID));
+        if (found == buttons_.end()) {
+            return FALSE;
+        }
+        found->second->Draw(*item);
+        return TRUE;
+    }
+    case WM_COMMAND:
+        OnCommand(LOWORD(wParam), HIWORD(wParam));
+        return TRUE;
+    default: {
+        INT_PTR result = 0;
+        if (OnMessage(message, wParam, lParam, result)) {
+            SetWindowLongPtrA(window_, DWLP_MSGRESULT, result);
+            return TRUE;
+        }
+        return FALSE;
+    }
+    }
+}
+
+void PaintedDialog::EraseBackground(HDC dc)
+{
+    PaintBackground(dc, {0, 0});
+    RECT client{};
+    GetClientRect(window_, &client);
+    if (pictureSize_.cx > 0 && pictureSize_.cy > 0) {
+        scaleX_ = static_cast<float>(client.right + 1) / static_cast<float>(pictureSize_.cx);
+        scaleY_ = static_cast<float>(client.bottom + 1) / static_cast<float>(pictureSize_.cy);
+    }
+}
+
+void PaintedDialog::PaintBackground(HDC dc, POINT origin) const
+{
+    RECT client{};
+    GetClientRect(window_, &client);
+    POINT previousOrigin{};
+    SetViewportOrgEx(dc, -origin.x, -origin.y, &previousOrigin);
+    if (!background_ || pictureSize_.cx <= 0 || pictureSize_.cy <= 0) {
+        FillRect(dc, &client, GetSysColorBrush(COLOR_BTNFACE));
+    } else {
+        HDC source = CreateCompatibleDC(dc);
+        HGDIOBJ previous = SelectObject(source, background_);
+        SetStretchBltMode(dc, COLORONCOLOR);
+        StretchBlt(dc, 0, 0, client.right, client.bottom, source, 0, 0, pictureSize_.cx, pictureSize_.cy,
+                   SRCCOPY);
+        for (const PlacedPicture& placed : pictures_) {
+            SelectObject(source, placed.picture);
+            BITMAP info{};
+            GetObjectA(placed.picture, sizeof info, &info);
+            BitBlt(dc, placed.place.left, placed.place.top, info.bmWidth, info.bmHeight, source, 0, 0,
+                   SRCCOPY);
+        }
+        SelectObject(source, previous);
+        DeleteDC(source);
+    }
+    SetViewportOrgEx(dc, previousOrigin.x, previousOrigin.y, nullptr);
+}
+
+HBRUSH PaintedDialog::GroundFor(HWND control, HDC dc)
+{
+    RECT client{};
+    GetClientRect(window_, &client);
+    if (!ground_ || groundSize_.cx != client.right || groundSize_.cy != client.bottom) {
+        if (ground_) {
+            DeleteObject(ground_);
+        }
+        HDC windowDc = GetDC(window_);
+        HBITMAP painted = CreateCompatibleBitmap(windowDc, client.right, client.bottom);
+        HDC copy = CreateCompatibleDC(windowDc);
+        HGDIOBJ previous = SelectObject(copy, painted);
+        PaintBackground(copy, {0, 0});
+        SelectObject(copy, previous);
+        DeleteDC(copy);
+        ReleaseDC(window_, windowDc);
+        ground_ = CreatePatternBrush(painted);
+        DeleteObject(painted);  // the brush keeps its own copy
+        groundSize_ = {client.right, client.bottom};
+    }
+    POINT place{0, 0};
+    MapWindowPoints(control, window_, &place, 1);
+    SetBrushOrgEx(dc, -place.x, -place.y, nullptr);
+    SetBkMode(dc, TRANSPARENT);
+    return ground_;
+}
+
+void PaintedDialog::TakeOverPictureStatics()
+{
+    for (HWND child = GetWindow(window_, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        if ((GetWindowLongA(child, GWL_STYLE) & SS_TYPEMASK) != SS_BITMAP) {
+            continue;
+        }
+        auto* picture = reinterpret_cast<HBITMAP>(SendMessageA(child, STM_GETIMAGE, IMAGE_BITMAP, 0));
+        if (!picture) {
+            continue;
+        }
+        RECT place{};
+        GetWindowRect(child, &place);
+        MapWindowPoints(nullptr, window_, reinterpret_cast<POINT*>(&place), 2);
+        pictures_.push_back({place, picture});
+        ShowWindow(child, SW_HIDE);
+    }
+}
+
+void PaintedDialog::DragOwners(const RECT& dragged)
+{
+    // Every dialog has the same size and stands on its owner, so the stack moves as one.
+    for (HWND owner = GetWindow(window_, GW_OWNER); owner; owner = GetWindow(owner, GW_OWNER)) {
+        SetWindowPos(owner, nullptr, dragged.left, dragged.top, 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+}

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <windows.h>
+
+#include <map>
+#include <vector>
+
+class PictureButton;
+
+// A modal dialog from one of the program's templates, drawn over the shared background
+// picture stretched to its client area, with its static texts straight on the picture and
+// the program's icon. Dragging a dialog drags the dialogs it stands on with it.
+class PaintedDialog
+{
+public:
+    explicit PaintedDialog(int templateId);
+    virtual ~PaintedDialog();
+    PaintedDialog(const PaintedDialog&) = delete;
+    PaintedDialog& operator=(const PaintedDialog&) = delete;
+
+    // Runs the dialog over owner until it ends; returns the result it ended with, or -1
+    // when the dialog could not be made.
+    INT_PTR RunModal(HWND owner);
+    HWND Window() const { return window_; }
+
+    // Client size over picture size, as of the last background paint.
+    float ScaleX() const { return scaleX_; }
+    float ScaleY() const { return scaleY_; }
+
+    // Paints what lies under the client point origin (the background and the pictures on it)
+    // at the device context's origin.
+    void PaintBackground(HDC dc, POINT origin) const;
+
+    // The button draws itself on this dialog's behalf; it must outlive the dialog's run.
+    void Adopt(PictureButton& button);
+
+protected:
+    virtual void OnInitDialog() {}
+    virtual void OnCommand(int controlId, int notification);
+    // Enter and Escape (and the close box, which sends IDCANCEL) end the dialog by default.
+    virtual void OnOK();
+    virtual void OnCancel();
+    // Any other message; returns true when handled, with its result in result.
+    virtual bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam, INT_PTR& result);
+    void End(INT_PTR result);
+
+private:
+    static INT_PTR CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    INT_PTR Handle(UINT message, WPARAM wParam, LPARAM lParam);
+    void EraseBackground(HDC dc);
+    void DragOwners(const RECT& dragged);
+    void TakeOverPictureStatics();
+    HBRUSH GroundFor(HWND control, HDC dc);
+
+    // A picture static (the console's lamp panel) is painted with the background instead of
+    // as a window of its own: a sibling window would paint over the lamps that lie on it.
+    struct PlacedPicture {
+        RECT place;
+        HBITMAP picture;  // owned by its static
+    };
+
+    int templateId_;
+    HWND window_ = nullptr;
+    HBITMAP background_;
+    HICON icon_;
+    HICON smallIcon_;
+    SIZE pictureSize_{};
+    float scaleX_ = 0.0F;
+    float scaleY_ = 0.0F;
+    std::map<int, PictureButton*> buttons_;
+    std::vector<PlacedPicture> pictures_;
+    // The painted client area as a brush: a static or check box erases its own area with it,
+    // so a text that changes never leaves the old one behind.
+    HBRUSH ground_ = nullptr;
+    SIZE groundSize_{};
+};

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <windows.h>
+
+class PaintedDialog;
+
+// An owner-drawn button shown as a picture whose key colour, the colour of its top-left
+// pixel, lets the dialog's background show through. A black key cannot be told from the
+// mask's own black, so with a black key it is white that shows through. The picture grows
+// with the dialog's background.
+class PictureButton
+{
+public:
+    explicit PictureButton(int controlId);
+    ~PictureButton();
+    PictureButton(const PictureButton&) = delete;
+    PictureButton& operator=(const PictureButton&) = delete;
+
+    int ControlId() const { return controlId_; }
+    HWND Window() const { return window_; }
+
+    // The pictures by state, 0 for none: the normal one stands in for a missing one.
+    void Load(int normal, int selected, int disabled);
+
+    // Called by the dialog: once its window exists, and for each WM_DRAWITEM.
+    void Attach(PaintedDialog& dialog);
+    void Draw(const DRAWITEMSTRUCT& item);
+
+private:
+    HBITMAP PictureFor(UINT state) const;
+
+    int controlId_;
+    PaintedDialog* dialog_ = nullptr;
+    HWND window_ = nullptr;
+    HBITMAP normal_ = nullptr;
+    HBITMAP selected_ = nullptr;
+    HBITMAP disabled_ = nullptr;
+};

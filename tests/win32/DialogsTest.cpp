@@ -1,0 +1,167 @@
+// The painted dialogs on a real display under Wine: the busy dialog's worker and the keys it
+// refuses, the stack that moves as one, and picture buttons whose key colour never shows.
+#include "win32/BusyDialog.h"
+#include "win32/PaintedDialog.h"
+#include "win32/PictureButton.h"
+#include "win32/ResourceIds.h"
+
+#include <windows.h>
+#include <commctrl.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+const char* const BusyCaption = "T\xe9l\xe9" "chargement en cours  ...";
+
+class Dialogs : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        INITCOMMONCONTROLSEX classes{sizeof classes, ICC_PROGRESS_CLASS | ICC_STANDARD_CLASSES};
+        InitCommonControlsEx(&classes);
+    }
+};
+
+HWND WaitForWindow(const char* caption)
+{
+    for (int tries = 0; tries < 500; ++tries) {
+        if (HWND window = FindWindowA(nullptr, caption)) {
+            return window;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return nullptr;
+}
+
+TEST_F(Dialogs, busyDialogReturnsWhatTheWorkReturned)
+{
+    // An answer at once and a body of several lines, both handed back byte for byte.
+    for (const std::string& answer : {std::string("<CONNEXION ERROR>"),
+                                     std::string("Concert;12\r\nTh\xe9\xe2tre;7\r\n\r\n"), std::string()}) {
+        BusyDialog busy;
+        EXPECT_EQ(busy.Run(nullptr, [answer] { return answer; }), answer);
+        EXPECT_EQ(FindWindowA(nullptr, BusyCaption), nullptr);
+    }
+}
+
+TEST_F(Dialogs, busyDialogRefusesEnterEscapeCloseAndClicksWhileTheWorkRuns)
+{
+    std::atomic<bool> stillOpen{false};
+    BusyDialog busy;
+    const std::string result = busy.Run(nullptr, [&] {
+        HWND window = WaitForWindow(BusyCaption);
+        if (!window) {
+            return std::string("no window");
+        }
+        // The keys go through the dialog's own modal loop, as the operator's would.
+        PostMessageA(window, WM_KEYDOWN, VK_RETURN, 0);
+        PostMessageA(window, WM_KEYDOWN, VK_ESCAPE, 0);
+        PostMessageA(window, WM_CLOSE, 0, 0);
+        PostMessageA(window, WM_COMMAND, MAKEWPARAM(ResourceIds::BusyAnimation, BN_CLICKED),
+                     reinterpret_cast<LPARAM>(GetDlgItem(window, ResourceIds::BusyAnimation)));
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        stillOpen = IsWindow(window) && IsWindowVisible(window);
+        return std::string("done");
+    });
+    EXPECT_EQ(result, "done");
+    EXPECT_TRUE(stillOpen);
+}
+
+// A dialog of the list template that runs a given step once its window exists.
+class SteppedDialog : public PaintedDialog {
+public:
+    explicit SteppedDialog(std::function<void(SteppedDialog&)> step)
+        : PaintedDialog(ResourceIds::ListTemplate), step_(std::move(step))
+    {
+    }
+    using PaintedDialog::End;
+
+private:
+    static constexpr UINT Step = WM_APP + 1;
+    void OnInitDialog() override { PostMessageA(Window(), Step, 0, 0); }
+    bool OnMessage(UINT message, WPARAM, LPARAM, INT_PTR& result) override
+    {
+        if (message != Step) {
+            return false;
+        }
+        step_(*this);
+        result = 0;
+        return true;
+    }
+    std::function<void(SteppedDialog&)> step_;
+};
+
+TEST_F(Dialogs, draggingTheTopDialogMovesTheWholeStack)
+{
+    std::vector<RECT> places;
+    SteppedDialog top([&](SteppedDialog& self) {
+        RECT dragged{};
+        GetWindowRect(self.Window(), &dragged);
+        OffsetRect(&dragged, 37 - dragged.left, 41 - dragged.top);
+        SendMessageA(self.Window(), WM_MOVING, WMSZ_TOPLEFT, reinterpret_cast<LPARAM>(&dragged));
+        SetWindowPos(self.Window(), nullptr, dragged.left, dragged.top, 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        for (HWND window = self.Window(); window; window = GetWindow(window, GW_OWNER)) {
+            RECT place{};
+            GetWindowRect(window, &place);
+            places.push_back(place);
+        }
+        self.End(IDOK);
+    });
+    SteppedDialog middle([&](SteppedDialog& self) {
+        top.RunModal(self.Window());
+        self.End(IDOK);
+    });
+    SteppedDialog bottom([&](SteppedDialog& self) {
+        middle.RunModal(self.Window());
+        self.End(IDOK);
+    });
+    ASSERT_EQ(bottom.RunModal(nullptr), IDOK);
+    ASSERT_EQ(places.size(), 3u);
+    for (const RECT& place : places) {
+        EXPECT_EQ(place.left, 37);
+        EXPECT_EQ(place.top, 41);
+    }
+}
+
+TEST_F(Dialogs, backgroundFillsTheClientAreaAndPictureButtonsShowNoKeyColour)
+{
+    PictureButton ok(IDOK);
+    ok.Load(167, 168, 169);
+    int keyPixels = -1;
+    int buttonPixels = 0;
+    float scaleX = 0.0F;
+    SteppedDialog dialog([&](SteppedDialog& self) {
+        // A modal dialog shows itself only once its queue is empty; this step comes first.
+        ShowWindow(self.Window(), SW_SHOW);
+        RedrawWindow(self.Window(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        scaleX = self.ScaleX();
+        RECT area{};
+        GetWindowRect(ok.Window(), &area);
+        HDC screen = GetDC(nullptr);
+        keyPixels = 0;
+        for (int y = area.top; y < area.bottom; ++y) {
+            for (int x = area.left; x < area.right; ++x) {
+                ++buttonPixels;
+                keyPixels += GetPixel(screen, x, y) == RGB(255, 0, 255);
+            }
+        }
+        ReleaseDC(nullptr, screen);
+        self.End(IDOK);
+    });
+    dialog.Adopt(ok);
+    ASSERT_EQ(dialog.RunModal(nullptr), IDOK);
+    EXPECT_GT(scaleX, 0.9F);
+    EXPECT_GT(buttonPixels, 0);
+    EXPECT_EQ(keyPixels, 0);
+}
+
+} // namespace
