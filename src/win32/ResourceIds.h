@@ -12,6 +12,8 @@ inline constexpr int ListTemplate = 133;
 inline constexpr int ConsoleTemplate = 141;
 inline constexpr int BusyTemplate = 194;
 
+inline constexpr int ListBox = 1024;
+
 inline constexpr int BusyAnimation = 1028;
 // The busy animation's frames, in the order they are shown.
 inline constexpr int AnimationFrames[] = {185, 186, 187, 188, 189, 190, 191, 184};
