@@ -5,6 +5,7 @@
 #include "win32/PaintedDialog.h"
 #include "win32/PictureButton.h"
 #include "win32/ResourceIds.h"
+#include "WaitForWindow.h"
 
 #include <windows.h>
 #include <commctrl.h>
@@ -120,11 +121,7 @@ int main(int argc, char** argv)
     }
     BusyDialog busy;
     busy.Run(nullptr, [] {
-        HWND window = nullptr;
-        for (int tries = 0; tries < 500 && !window; ++tries) {
-            window = FindWindowA(nullptr, "T\xe9l\xe9" "chargement en cours  ...");
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
+        HWND window = WaitForWindow("T\xe9l\xe9" "chargement en cours  ...");
         std::this_thread::sleep_for(std::chrono::milliseconds(450));
         if (window) {
             SaveScreen(window, "dialog194.bmp");

@@ -4,6 +4,7 @@
 #include "win32/PaintedDialog.h"
 #include "win32/PictureButton.h"
 #include "win32/ResourceIds.h"
+#include "WaitForWindow.h"
 
 #include <windows.h>
 #include <commctrl.h>
@@ -29,17 +30,6 @@ protected:
         InitCommonControlsEx(&classes);
     }
 };
-
-HWND WaitForWindow(const char* caption)
-{
-    for (int tries = 0; tries < 500; ++tries) {
-        if (HWND window = FindWindowA(nullptr, caption)) {
-            return window;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return nullptr;
-}
 
 TEST_F(Dialogs, busyDialogReturnsWhatTheWorkReturned)
 {

@@ -3,6 +3,7 @@
 // refused by Escape, and "&Ok" waiting for a line.
 #include "win32/ListDialog.h"
 #include "win32/ResourceIds.h"
+#include "WaitForWindow.h"
 
 #include <windows.h>
 
@@ -17,17 +18,6 @@
 namespace {
 
 const char* const Caption = "Choisissez une manifestation";
-
-HWND WaitForWindow(const char* caption)
-{
-    for (int tries = 0; tries < 500; ++tries) {
-        if (HWND window = FindWindowA(nullptr, caption)) {
-            return window;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return nullptr;
-}
 
 struct Seen {
     std::vector<std::string> rows;
