@@ -1,0 +1,215 @@
+#include "win32/ConsoleDialog.h"
+
+#include "win32/BusyDialog.h"
+#include "win32/ListDialog.h"
+#include "win32/Messages.h"
+#include "win32/Pump.h"
+#include "win32/ResourceIds.h"
+
+#include <utility>
+
+namespace {
+
+enum Control : int {
+    EventButton = 1028,
+    PrintButton = 1029,
+    DrainButton = 1072,
+    StatusText = 1063,
+    PortList = 1064,
+    Progress = 1065,
+    EventLabel = 1067,
+    PerformanceLabel = 1068,
+};
+
+} // namespace
+
+ConsoleDialog::ConsoleDialog(ConsoleSession session, Clock& terminalClock)
+    : PaintedDialog(ResourceIds::ConsoleTemplate),
+      event_(EventButton),
+      print_(PrintButton),
+      drain_(DrainButton),
+      lamps_{PictureButton(1044), PictureButton(1045), PictureButton(1046)},
+      flow_(*this, progress_, std::move(session), terminalClock)
+{
+    for (PictureButton* button : {&event_, &print_, &drain_, &lamps_[0], &lamps_[1], &lamps_[2]}) {
+        Adopt(*button);
+    }
+}
+
+ConsoleDialog::~ConsoleDialog()
+{
+    for (HFONT font : boldFonts_) {
+        DeleteObject(font);
+    }
+}
+
+void ConsoleDialog::OnInitDialog()
+{
+    event_.Load(158, 160, 163);
+    print_.Load(204, 205, 206);
+    drain_.Load(211, 214, 213);
+    for (PictureButton& lamp : lamps_) {
+        lamp.Load(209, 0, 208);
+    }
+    for (int label : {1071, 1069, 1070}) {
+        HWND control = GetDlgItem(Window(), label);
+        LOGFONTA description{};
+        auto* font = reinterpret_cast<HFONT>(SendMessageA(control, WM_GETFONT, 0, 0));
+        if (!control || !GetObjectA(font ? font : GetStockObject(DEFAULT_GUI_FONT), sizeof description, &description)) {
+            continue;
+        }
+        description.lfWeight = FW_BOLD;
+        HFONT bold = CreateFontIndirectA(&description);
+        boldFonts_.push_back(bold);
+        SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(bold), TRUE);
+    }
+    progress_.Attach(GetDlgItem(Window(), Progress));
+    flow_.Start();
+}
+
+void ConsoleDialog::OnCommand(int controlId, int notification)
+{
+    switch (controlId) {
+    case EventButton:
+        flow_.OnEvenement();
+        return;
+    case PrintButton:
+        flow_.OnImprimer();
+        return;
+    case DrainButton:
+        flow_.OnVidange();
+        return;
+    case PortList:
+        // The operator's choice only: the selection made at start-up is not a change of port.
+        if (notification == CBN_SELCHANGE) {
+            flow_.OnPortChanged();
+        }
+        return;
+    default:
+        PaintedDialog::OnCommand(controlId, notification);
+    }
+}
+
+void ConsoleDialog::OnCancel()
+{
+    EnableWindow(Window(), FALSE);
+    flow_.OnClose();
+    End(IDCANCEL);
+}
+
+bool ConsoleDialog::OnMessage(UINT message, WPARAM wParam, LPARAM, INT_PTR&)
+{
+    if (message == WM_TIMER && wParam == StatusBlinkTimer) {
+        HWND status = GetDlgItem(Window(), StatusText);
+        ShowWindow(status, IsWindowVisible(status) ? SW_HIDE : SW_SHOW);
+        return true;
+    }
+    return false;
+}
+
+void ConsoleDialog::Enable(int controlId, bool enabled)
+{
+    EnableWindow(GetDlgItem(Window(), controlId), enabled ? TRUE : FALSE);
+}
+
+void ConsoleDialog::SetLamp(Stage stage, bool on)
+{
+    PictureButton& lamp = lamps_[static_cast<std::size_t>(stage)];
+    EnableWindow(lamp.Window(), on ? TRUE : FALSE);
+}
+
+void ConsoleDialog::ShowStatus(const std::string& text)
+{
+    HideStatus();
+    SetDlgItemTextA(Window(), StatusText, text.c_str());
+    ShowWindow(GetDlgItem(Window(), StatusText), SW_SHOW);
+    SetTimer(Window(), StatusBlinkTimer, StatusBlinkPeriodMs, nullptr);
+}
+
+void ConsoleDialog::HideStatus()
+{
+    KillTimer(Window(), StatusBlinkTimer);
+    ShowWindow(GetDlgItem(Window(), StatusText), SW_HIDE);
+}
+
+void ConsoleDialog::HideProgress() { ShowWindow(GetDlgItem(Window(), Progress), SW_HIDE); }
+
+void ConsoleDialog::EnableEvent(bool enabled) { Enable(EventButton, enabled); }
+
+void ConsoleDialog::EnableDrain(bool enabled) { Enable(DrainButton, enabled); }
+
+void ConsoleDialog::EnablePrint(bool enabled) { Enable(PrintButton, enabled); }
+
+void ConsoleDialog::EnablePortList(bool enabled) { Enable(PortList, enabled); }
+
+void ConsoleDialog::ShowPorts(const std::vector<std::string>& names, const std::string& preferred)
+{
+    HWND ports = GetDlgItem(Window(), PortList);
+    for (const std::string& name : names) {
+        SendMessageA(ports, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.c_str()));
+    }
+    if (SendMessageA(ports, CB_GETCOUNT, 0, 0) > 0) {
+        // A prefix match without regard to case, from the top of the list.
+        const LRESULT found =
+            SendMessageA(ports, CB_FINDSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(preferred.c_str()));
+        SendMessageA(ports, CB_SETCURSEL, found == CB_ERR ? 0 : static_cast<WPARAM>(found), 0);
+    }
+}
+
+std::string ConsoleDialog::SelectedPort()
+{
+    HWND ports = GetDlgItem(Window(), PortList);
+    const LRESULT row = SendMessageA(ports, CB_GETCURSEL, 0, 0);
+    if (row == CB_ERR) {
+        return {};
+    }
+    std::string name(static_cast<std::size_t>(SendMessageA(ports, CB_GETLBTEXTLEN, static_cast<WPARAM>(row), 0)) + 1, '\0');
+    SendMessageA(ports, CB_GETLBTEXT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(name.data()));
+    name.resize(name.find('\0'));
+    return name;
+}
+
+void ConsoleDialog::ShowEvent(const std::string& label) { SetDlgItemTextA(Window(), EventLabel, label.c_str()); }
+
+void ConsoleDialog::ShowPerformance(const std::string& dateTime)
+{
+    SetDlgItemTextA(Window(), PerformanceLabel, dateTime.c_str());
+}
+
+void ConsoleDialog::ShowMessage(const std::string& text, const std::string& caption, MessageIcon icon)
+{
+    ShowMessageBox(Window(), text, caption, icon == MessageIcon::Stop ? MB_ICONSTOP : MB_ICONINFORMATION);
+}
+
+std::string ConsoleDialog::ChooseFromList(const std::string& title, const CFileStringList& entries, DisplayMode mode)
+{
+    ListDialog dialog(title, entries, mode);
+    return dialog.Run(Window());
+}
+
+std::string ConsoleDialog::RunBusy(std::function<std::string()> work)
+{
+    BusyDialog busy;
+    return busy.Run(Window(), std::move(work));
+}
+
+std::string ConsoleDialog::RunQuiet(std::function<std::string()> work) { return ::RunQuiet(Window(), std::move(work)); }
+
+void ConsoleDialog::OpenUrl(const std::string& url) { OpenInBrowser(Window(), url); }
+
+void ConsoleDialog::SetFlowRunning(bool running)
+{
+    if (running) {
+        RaiseKeyShield();
+    } else {
+        LowerKeyShield();
+    }
+}
+
+// Focus stays on the button that starts the next run, never on the port list, where
+// Enter would end the console.
+void ConsoleDialog::KeepKeyboardFocus()
+{
+    SetForegroundWindow(Window());
+    SendMessageA(Window(), WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(GetDlgItem(Window(), EventButton)), TRUE);
+}

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "flows/ConsoleFlow.h"
+#include "flows/ConsoleView.h"
+#include "win32/PaintedDialog.h"
+#include "win32/PictureButton.h"
+#include "win32/ProgressBar.h"
+
+#include <array>
+#include <string>
+#include <vector>
+
+class Clock;
+
+// The console's window: template 141 and its pictures, the blinking status, the lamps and
+// the port list, as ConsoleFlow drives them; the buttons, the port list and the close box
+// forward to the flow.
+class ConsoleDialog : private PaintedDialog, public ConsoleView
+{
+public:
+    static constexpr UINT_PTR StatusBlinkTimer = 40004;
+    static constexpr UINT StatusBlinkPeriodMs = 450;
+
+    ConsoleDialog(ConsoleSession session, Clock& terminalClock);
+    ~ConsoleDialog() override;
+
+    INT_PTR Run(HWND owner) { return RunModal(owner); }
+
+    void SetLamp(Stage stage, bool on) override;
+    void ShowStatus(const std::string& text) override;
+    void HideStatus() override;
+    void HideProgress() override;
+    void EnableEvent(bool enabled) override;
+    void EnableDrain(bool enabled) override;
+    void EnablePrint(bool enabled) override;
+    void EnablePortList(bool enabled) override;
+    void ShowPorts(const std::vector<std::string>& names, const std::string& preferred) override;
+    std::string SelectedPort() override;
+    void ShowEvent(const std::string& label) override;
+    void ShowPerformance(const std::string& dateTime) override;
+    void ShowMessage(const std::string& text, const std::string& caption, MessageIcon icon) override;
+    std::string ChooseFromList(const std::string& title, const CFileStringList& entries,
+                               DisplayMode mode) override;
+    std::string RunBusy(std::function<std::string()> work) override;
+    std::string RunQuiet(std::function<std::string()> work) override;
+    void OpenUrl(const std::string& url) override;
+    void SetFlowRunning(bool running) override;
+    void KeepKeyboardFocus() override;
+
+private:
+    void OnInitDialog() override;
+    void OnCommand(int controlId, int notification) override;
+    void OnCancel() override;
+    bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam, INT_PTR& result) override;
+    void Enable(int controlId, bool enabled);
+
+    PictureButton event_;
+    PictureButton print_;
+    PictureButton drain_;
+    std::array<PictureButton, 3> lamps_;
+    std::vector<HFONT> boldFonts_;
+    ProgressBar progress_;
+    ConsoleFlow flow_;
+};

@@ -1,0 +1,162 @@
+#include "win32/LoginDialog.h"
+
+#include "terminal/SteadyClock.h"
+#include "win32/ConsoleDialog.h"
+#include "win32/Messages.h"
+#include "win32/Pump.h"
+#include "win32/ResourceIds.h"
+
+#include <utility>
+
+namespace {
+
+enum Control : int {
+    LoginEdit = 1003,
+    PasswordEdit = 1004,
+    KeepBox = 1045,
+    ValiderButton = 1028,
+};
+
+} // namespace
+
+LoginDialog::LoginDialog(LoginSetup setup)
+    : PaintedDialog(ResourceIds::LoginTemplate), valider_(ValiderButton), flow_(*this, std::move(setup))
+{
+    Adopt(valider_);
+}
+
+void LoginDialog::OnInitDialog()
+{
+    valider_.Load(156, 157, 164);
+    {
+        std::lock_guard<std::mutex> guard(postedLock_);
+        postTarget_ = Window();
+    }
+    flow_.Start();
+}
+
+void LoginDialog::OnCommand(int controlId, int notification)
+{
+    if ((controlId == LoginEdit || controlId == PasswordEdit) && notification == EN_CHANGE) {
+        flow_.UpdateValider();
+    } else if (controlId == ValiderButton && notification == BN_CLICKED) {
+        flow_.OnValider();
+    } else {
+        PaintedDialog::OnCommand(controlId, notification);
+    }
+}
+
+void LoginDialog::OnOK() {}
+
+void LoginDialog::OnCancel()
+{
+    if (stopping_) {
+        return;
+    }
+    stopping_ = true;
+    EnableWindow(Window(), FALSE);
+    flow_.StopProbe();
+    {
+        std::lock_guard<std::mutex> guard(postedLock_);
+        postTarget_ = nullptr;
+    }
+    End(IDCANCEL);
+}
+
+bool LoginDialog::OnMessage(UINT message, WPARAM, LPARAM, INT_PTR& result)
+{
+    if (message != WM_RUN_POSTED) {
+        return false;
+    }
+    RunPosted();
+    result = 0;
+    return true;
+}
+
+void LoginDialog::RunPosted()
+{
+    for (;;) {
+        std::function<void()> task;
+        {
+            std::lock_guard<std::mutex> guard(postedLock_);
+            if (posted_.empty()) {
+                return;
+            }
+            task = std::move(posted_.front());
+            posted_.pop_front();
+        }
+        task();
+    }
+}
+
+void LoginDialog::Post(std::function<void()> task)
+{
+    std::lock_guard<std::mutex> guard(postedLock_);
+    posted_.push_back(std::move(task));
+    if (postTarget_) {
+        PostMessageA(postTarget_, WM_RUN_POSTED, 0, 0);
+    }
+}
+
+void LoginDialog::WaitWhileHandlingEvents(const std::function<bool()>& done)
+{
+    while (!done()) {
+        // Tasks posted once the window stopped taking them run here.
+        RunPosted();
+        if (done()) {
+            return;
+        }
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+        PumpPending();
+    }
+}
+
+std::string LoginDialog::Text(int controlId) const
+{
+    HWND control = GetDlgItem(Window(), controlId);
+    std::string text(static_cast<std::size_t>(GetWindowTextLengthA(control)) + 1, '\0');
+    GetWindowTextA(control, text.data(), static_cast<int>(text.size()));
+    text.resize(text.find('\0'));
+    return text;
+}
+
+std::string LoginDialog::Login() { return Text(LoginEdit); }
+
+std::string LoginDialog::Password() { return Text(PasswordEdit); }
+
+bool LoginDialog::KeepPassword() { return IsDlgButtonChecked(Window(), KeepBox) == BST_CHECKED; }
+
+void LoginDialog::SetLogin(const std::string& text) { SetDlgItemTextA(Window(), LoginEdit, text.c_str()); }
+
+void LoginDialog::SetPassword(const std::string& text) { SetDlgItemTextA(Window(), PasswordEdit, text.c_str()); }
+
+void LoginDialog::SetKeepPassword(bool keep)
+{
+    CheckDlgButton(Window(), KeepBox, keep ? BST_CHECKED : BST_UNCHECKED);
+}
+
+void LoginDialog::SetCaption(const std::string& text) { SetWindowTextA(Window(), text.c_str()); }
+
+void LoginDialog::EnableValider(bool enabled)
+{
+    EnableWindow(GetDlgItem(Window(), ValiderButton), enabled ? TRUE : FALSE);
+}
+
+void LoginDialog::ShowMessage(const std::string& text, const std::string& caption, MessageIcon icon)
+{
+    ShowMessageBox(Window(), text, caption, icon == MessageIcon::Stop ? MB_ICONSTOP : MB_ICONINFORMATION);
+}
+
+std::string LoginDialog::RunQuiet(std::function<std::string()> work) { return ::RunQuiet(Window(), std::move(work)); }
+
+void LoginDialog::RunConsole(const ConsoleSession& session)
+{
+    ConsoleDialog console(session, SteadyClock::Instance());
+    console.Run(Window());
+}
+
+void LoginDialog::HideAndClose()
+{
+    ShowWindow(Window(), SW_HIDE);
+    OnCancel();
+}

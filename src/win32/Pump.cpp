@@ -1,0 +1,62 @@
+#include "win32/Pump.h"
+
+#include <thread>
+#include <utility>
+
+namespace {
+
+// Only the window's thread touches it.
+int keyShield = 0;
+
+bool IsKey(UINT message)
+{
+    return message >= WM_KEYFIRST && message <= WM_KEYLAST;
+}
+
+} // namespace
+
+void RaiseKeyShield() { ++keyShield; }
+
+void LowerKeyShield()
+{
+    if (keyShield > 0) {
+        --keyShield;
+    }
+}
+
+void PumpPending()
+{
+    MSG message{};
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+        if (message.message == WM_QUIT) {
+            // Left for the loop that owns it.
+            PostQuitMessage(static_cast<int>(message.wParam));
+            return;
+        }
+        if (keyShield > 0 && IsKey(message.message)) {
+            continue;
+        }
+        TranslateMessage(&message);
+        DispatchMessageA(&message);
+    }
+}
+
+std::string RunQuiet(HWND window, std::function<std::string()> work)
+{
+    HANDLE finished = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    std::string result;
+    std::thread worker([&] {
+        result = work();
+        SetEvent(finished);
+    });
+    const bool wasEnabled = window && !EnableWindow(window, FALSE);
+    while (MsgWaitForMultipleObjects(1, &finished, FALSE, INFINITE, QS_ALLINPUT) != WAIT_OBJECT_0) {
+        PumpPending();
+    }
+    worker.join();
+    CloseHandle(finished);
+    if (wasEnabled) {
+        EnableWindow(window, TRUE);
+    }
+    return result;
+}

@@ -1,0 +1,34 @@
+#include "app/AppEndpoints.h"
+#include "flows/LoginFlow.h"
+#include "settings/ExecutableFolder.h"
+#include "settings/SettingsFolder.h"
+#include "terminal/PumpMessages.h"
+#include "web/WebGlobal.h"
+#include "win32/LoginDialog.h"
+#include "win32/Pump.h"
+
+#include <windows.h>
+#include <commctrl.h>
+
+#include <chrono>
+#include <string>
+
+// The Windows edition: the login dialog, then the console over it, on Win32 dialogs.
+int main(int argc, char** argv)
+{
+    const WebGlobalInit web;
+    INITCOMMONCONTROLSEX classes{sizeof classes, ICC_PROGRESS_CLASS | ICC_STANDARD_CLASSES};
+    InitCommonControlsEx(&classes);
+    SetPumpHook(PumpPending);
+
+    std::string commandLine;
+    for (int i = 1; i < argc; ++i) {
+        commandLine += (i > 1 ? " " : "") + std::string(argv[i]);
+    }
+    LoginDialog login(LoginSetup{SettingsFolder(ExecutableFolder()), commandLine, AppEndpoints(),
+                                 std::chrono::seconds(60)});
+    login.Run();
+    // The login dialog has stopped and joined its probe thread, and every worker was joined
+    // by its dialog: nothing runs on when main returns.
+    return 0;
+}
