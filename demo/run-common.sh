@@ -1,0 +1,82 @@
+#!/usr/bin/env bash
+# What demo/run-demo and demo/run-demo-windows share, sourced by both after they define
+# fail(): the processes started and stopped, what the simulators recorded (in $out) and the
+# screenshots and windows of the driven run.
+
+# Everything started here is stopped on the way out, last started first, whatever ends
+# the script.
+pids=()
+stop_all()
+{
+    local i
+    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
+        kill -TERM "${pids[i]}" 2>/dev/null || true
+    done
+    for i in $(seq 50); do
+        local alive=0 pid
+        for pid in "${pids[@]}"; do
+            kill -0 "$pid" 2>/dev/null && alive=1
+        done
+        [ "$alive" = 0 ] && return 0
+        sleep 0.1
+    done
+    for pid in "${pids[@]}"; do
+        kill -KILL "$pid" 2>/dev/null || true
+    done
+}
+trap stop_all EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+
+# Starts a program in the background with its output in a log, and waits for a line of
+# that log to match a pattern: the program's word that it is ready.
+start_and_wait()
+{
+    local name=$1 log=$2 ready=$3
+    shift 3
+    : >"$log"
+    "$@" >"$log" 2>&1 &
+    local pid=$!
+    pids+=("$pid")
+    local i
+    for i in $(seq 100); do
+        grep -q "$ready" "$log" && return 0
+        kill -0 "$pid" 2>/dev/null || fail "$name did not start: $(tail -n 3 "$log")"
+        sleep 0.1
+    done
+    fail "$name did not say it was ready within 10 s (see $log)"
+}
+
+# What the simulators recorded: the identifiers service-sim accepted (operation 61) and the
+# ticket base terminal-sim holds.
+uploaded_ids()
+{
+    sed -n 's/^GET [^ ]*[?&]p=61&[^ ]*id=\([^& ]*\).* -> 200 text\/ok .*/\1/p' "$out/service-sim.log" \
+        | tr '_' '\n' | grep -c . || true
+}
+base_lines()
+{
+    if [ -f "$out/terminal-base.txt" ]; then wc -l < "$out/terminal-base.txt"; else echo 0; fi
+}
+
+# Saves the screen once window $2 (when given) has been painted.
+shot()
+{
+    [ $# -lt 2 ] || xsession_settle "$2"
+    xsession_screenshot "$out/shots/$1.png"
+    echo "demo:   $out/shots/$1.png"
+}
+# Waits for a window; any message box of a failure ends the run with its caption.
+window()
+{
+    local pattern=$1 seconds=$2 what=$3 found
+    found=$(xsession_wait_window "$pattern|^(Erreur|Erreur fatale|Impossible de continuer|Non connecté)\$" "$seconds") \
+        || fail "no $what within $seconds s (see $out/program.log)"
+    local title
+    title=$(xdotool getwindowname "$found")
+    if [[ ! $title =~ $pattern ]]; then
+        shot failure >&2
+        fail "the program showed \"$title\" while waiting for $what (screenshot above)"
+    fi
+    echo "$found"
+}
