@@ -84,25 +84,25 @@ std::string Trimmed(const std::string& value)
 std::optional<std::string> Verdict(const std::optional<std::string>& contentType)
 {
     if (!contentType) {
-        return Token::ErrorWeb;
+        return Token::kErrorWeb;
     }
     const std::string& value = *contentType;
     if (value.size() > kContentTypeLimit || value == "text/plain") {
         return std::nullopt;
     }
     if (value == "text/good_pw") {
-        return Token::GoodLog;
+        return Token::kGoodLog;
     }
     if (value == "text/bad_pw") {
-        return Token::BadLog;
+        return Token::kBadLog;
     }
     if (value == "text/ok") {
-        return Token::ProcessOk;
+        return Token::kProcessOk;
     }
     if (value == "text/ko") {
-        return Token::ServerError;
+        return Token::kServerError;
     }
-    return Token::ErrorWeb;
+    return Token::kErrorWeb;
 }
 
 std::string ContentTypeValue(FuzzInput& input)
@@ -191,7 +191,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     // the body is the result, and a body cut short must never pass for a whole one.
     const bool cut = framing == Framing::ShortLength || framing == Framing::ChunkedCut;
     const std::optional<std::string> verdict = Verdict(contentType);
-    const std::string expected = verdict ? *verdict : (cut ? std::string(Token::ConnexionError) : body);
+    const std::string expected = verdict ? *verdict : (cut ? std::string(Token::kConnexionError) : body);
     if (result != expected) {
         std::fprintf(stderr, "framing %d, body of %zu bytes: expected \"%.40s\", got \"%.40s\"\n",
                      static_cast<int>(framing), body.size(), expected.c_str(), result.c_str());

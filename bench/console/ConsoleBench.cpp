@@ -78,7 +78,7 @@ public:
             throw std::runtime_error("service-sim: " + m_sim->Error());
         }
         m_endpoints = SimEndpoints(m_sim->Port(), certificates->caCert);
-        Write(m_root / "settings" / ConsoleFlow::DefaultPortFileName, "COM7\r\n");
+        Write(m_root / "settings" / ConsoleFlow::kDefaultPortFileName, "COM7\r\n");
     }
 
     ~Service()

@@ -100,7 +100,7 @@ void BM_ExchangeTlsSetUp(benchmark::State& state)
         const auto middle = std::chrono::steady_clock::now();
         const bool ok = StoreReadEachTime(url, service.certificates.caCert);
         const auto end = std::chrono::steady_clock::now();
-        if (result != Token::GoodLog || !ok) {
+        if (result != Token::kGoodLog || !ok) {
             state.SkipWithError("an exchange failed");
             return;
         }

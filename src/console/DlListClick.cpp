@@ -10,7 +10,7 @@
 #include <algorithm>
 
 DlListClick::DlListClick(QWidget* parent)
-    : CMorvDialog(TemplateId, parent)
+    : CMorvDialog(kTemplateId, parent)
     , m_ui(std::make_unique<Ui::Dialog133>())
 {
     m_ui->setupUi(this);

@@ -22,7 +22,7 @@ class DlListClick : public CMorvDialog
     Q_OBJECT
 
 public:
-    static constexpr int TemplateId = 133;
+    static constexpr int kTemplateId = 133;
 
     explicit DlListClick(QWidget* parent = nullptr);
     ~DlListClick() override;

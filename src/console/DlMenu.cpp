@@ -22,12 +22,12 @@ std::unique_ptr<Ui::Dialog141> SetUpTemplate(QDialog* dialog)
 }  // namespace
 
 DlMenu::DlMenu(ConsoleSession session, QWidget* parent, Clock& terminalClock)
-    : CMorvDialog(TemplateId, parent)
+    : CMorvDialog(kTemplateId, parent)
     , m_ui(SetUpTemplate(this))
     , m_progress(m_ui->ctl1065)
     , m_flow(*this, m_progress, std::move(session), terminalClock)
 {
-    m_statusBlink.setInterval(StatusBlinkPeriodMs);
+    m_statusBlink.setInterval(kStatusBlinkPeriodMs);
     connect(&m_statusBlink, &QTimer::timeout, this, &DlMenu::OnTimer);
     connect(m_ui->ctl1028, &QPushButton::clicked, this, &DlMenu::OnEvenement);
     connect(m_ui->ctl1029, &QPushButton::clicked, this, &DlMenu::OnImprimer);

@@ -28,8 +28,8 @@ class DlMenu : public CMorvDialog, public ConsoleView
     Q_OBJECT
 
 public:
-    static constexpr int TemplateId = 141;
-    static constexpr int StatusBlinkPeriodMs = 450;
+    static constexpr int kTemplateId = 141;
+    static constexpr int kStatusBlinkPeriodMs = 450;
 
     // terminalClock times the port's waits and the terminal's windows (a test passes a
     // virtual one rather than wait minutes).

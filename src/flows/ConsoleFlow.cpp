@@ -24,7 +24,7 @@ void ConsoleFlow::Start()
 {
     // The list keeps the file's path even when it did not load, so that a successful
     // opening can save the port there.
-    const bool loaded = m_defaultList.Load(m_session.folder + DefaultPortFileName, false, false) == 0;
+    const bool loaded = m_defaultList.Load(m_session.folder + kDefaultPortFileName, false, false) == 0;
     m_view.ShowPorts(ListComPorts(), loaded ? m_defaultList.Get(0) : std::string());
     // No performance yet: m_performanceId is still "0".
     m_view.EnablePrint(false);
@@ -63,7 +63,7 @@ bool ConsoleFlow::UploadBatch(const std::vector<std::string>& identifiers)
                return WebExchange(m_session.endpoints, m_session.testMode, OpUploadChecks, m_session.login,
                                   m_session.password, std::string(), UploadQuery(identifiers));
            })
-           == Token::ProcessOk;
+           == Token::kProcessOk;
 }
 
 void ConsoleFlow::ShowUpdateFailed()

@@ -23,7 +23,7 @@ class ProgressSink;
 class ConsoleFlow
 {
 public:
-    static constexpr const char* DefaultPortFileName = "defaut_Zorazo.dat";
+    static constexpr const char* kDefaultPortFileName = "defaut_Zorazo.dat";
 
     // terminalClock times the port's waits and the terminal's windows.
     ConsoleFlow(ConsoleView& view, ProgressSink& progress, ConsoleSession session, Clock& terminalClock);

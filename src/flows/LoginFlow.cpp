@@ -120,16 +120,16 @@ void LoginFlow::OnValider()
     const std::string result = m_view.RunQuiet([&] {
         return WebExchange(m_setup.endpoints, m_testMode, OpCheckLogin, login, password, {}, {});
     });
-    if (result == Token::BadLog) {
+    if (result == Token::kBadLog) {
         m_view.ShowMessage("Identifiant et / ou mot de passe erron\xE9(s)", kCannotGoOn, MessageIcon::Stop);
         return;
     }
-    if (result == Token::NoLogAvailable) {
+    if (result == Token::kNoLogAvailable) {
         m_view.ShowMessage("Veuillez vous connecter pour valider vos login et mot de passe.", kCannotGoOn,
                            MessageIcon::Stop);
         return;
     }
-    if (result != Token::GoodLog) {
+    if (result != Token::kGoodLog) {
         ShowUnexpectedError(m_view);
         return;
     }

@@ -10,23 +10,23 @@ constexpr const char* kCannotGoOn = "Impossible de continuer";
 
 int32_t ReportWebError(MessageView& view, const std::string& result)
 {
-    if (result == Token::BadLog) {
+    if (result == Token::kBadLog) {
         view.ShowMessage("Erreur de mot de passe,\r\nVeuillez vous reconnecter.", kCannotGoOn, MessageIcon::Stop);
         return -1;
     }
-    if (result == Token::ServerError) {
+    if (result == Token::kServerError) {
         view.ShowMessage("Il s'est produit une erreur interne au  serveur,\r\n"
                          "Veuillez r\xE9\xE9ssayer plus tard.",
                          kCannotGoOn, MessageIcon::Stop);
         return -2;
     }
-    if (result == Token::ConnexionError) {
+    if (result == Token::kConnexionError) {
         view.ShowMessage("Erreur de connexion \xE0 Internet\r\n"
                          "Veuillez r\xE9tablir la connexion et r\xE9" "essayer.",
                          kCannotGoOn, MessageIcon::Stop);
         return -2;
     }
-    if (result == Token::ErrorWeb) {
+    if (result == Token::kErrorWeb) {
         ShowUnexpectedError(view);
         return -3;
     }

@@ -20,5 +20,5 @@ bool SendUploadBatch(const Endpoints& endpoints, const Account& account,
 {
     return WebExchange(endpoints, account.testMode, OpUploadChecks, account.login, account.password,
                        std::string(), UploadQuery(identifiers))
-           == Token::ProcessOk;
+           == Token::kProcessOk;
 }

@@ -11,7 +11,7 @@
 #include <utility>
 
 CDlAccueil::CDlAccueil(LoginContext context, QWidget* parent)
-    : CMorvDialog(TemplateId, parent)
+    : CMorvDialog(kTemplateId, parent)
     , m_ui(std::make_unique<Ui::Dialog102>())
     , m_folder(context.folder)
     , m_runConsole(std::move(context.runConsole))

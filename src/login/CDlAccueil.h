@@ -35,7 +35,7 @@ class CDlAccueil : public CMorvDialog, public LoginView
     Q_OBJECT
 
 public:
-    static constexpr int TemplateId = 102;
+    static constexpr int kTemplateId = 102;
 
     explicit CDlAccueil(LoginContext context, QWidget* parent = nullptr);
     ~CDlAccueil() override;

@@ -7,7 +7,7 @@
 // Named access to config_Dadudez.dat: reserved entry, login, password, keep flag.
 class CConfigDadudez {
 public:
-    static constexpr const char* FileName = "config_Dadudez.dat";
+    static constexpr const char* kFileName = "config_Dadudez.dat";
 
     // folder: the executable's folder, ending with "/". Loads the file; a missing or
     // damaged file gives four empty entries.
@@ -22,7 +22,7 @@ public:
     void SetPassword(std::string text) { m_entries.Set(2, std::move(text)); }
     void SetKeepPassword(bool keep);
 
-    // Writes folder + FileName scrambled with its checksum line, owner-only (0600).
+    // Writes folder + kFileName scrambled with its checksum line, owner-only (0600).
     int Save(const std::string& folder);
 
 private:

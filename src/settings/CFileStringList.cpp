@@ -48,7 +48,7 @@ int32_t CFileStringList::Load(const std::string& path, bool scramble, bool check
     std::string bytes;
     // Real settings files are under a kilobyte; a huge one is damaged, and reading it would
     // cost the start-up its time and memory.
-    switch (ReadFileBytes(path, bytes, CFileStringList::MaxFileBytes)) {
+    switch (ReadFileBytes(path, bytes, CFileStringList::kMaxFileBytes)) {
     case FileRead::Failed:
         return -1;
     case FileRead::TooLarge:
@@ -103,7 +103,7 @@ int CFileStringList::SaveAs(const std::string& path, bool scramble, bool checksu
         bytes += "\r\n";
     }
     // A file the next start would refuse to load is not written.
-    if (bytes.size() > CFileStringList::MaxFileBytes) {
+    if (bytes.size() > CFileStringList::kMaxFileBytes) {
         return 0;
     }
     return ReplaceFileBytes(path, bytes, fileMode) ? 1 : 0;

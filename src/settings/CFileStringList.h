@@ -14,11 +14,11 @@ public:
     static constexpr int32_t SortByDateTime = 1;
 
     // Modes of the file a save creates (the process's umask still applies).
-    static constexpr unsigned DefaultFileMode = 0644;
-    static constexpr unsigned OwnerOnlyFileMode = 0600;
+    static constexpr unsigned kDefaultFileMode = 0644;
+    static constexpr unsigned kOwnerOnlyFileMode = 0600;
 
     // Largest file loaded or written; real ones are under 1 KiB.
-    static constexpr std::size_t MaxFileBytes = 1024u * 1024u;
+    static constexpr std::size_t kMaxFileBytes = 1024u * 1024u;
 
     explicit CFileStringList(std::string path = {});
 
@@ -28,7 +28,7 @@ public:
     // 1 written, 0 failed. The target is replaced atomically: it is never missing, and a
     // failed save leaves it whole. Lines are written with CR LF. An empty list writes an
     // empty file (only the checksum line "0000" when checksum is on).
-    int SaveAs(const std::string& path, bool scramble, bool checksum, unsigned fileMode = DefaultFileMode);
+    int SaveAs(const std::string& path, bool scramble, bool checksum, unsigned fileMode = kDefaultFileMode);
     // SaveAs with the remembered path; 0 without writing anything when that path is empty.
     int Save(bool scramble, bool checksum);
 

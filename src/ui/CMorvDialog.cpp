@@ -31,13 +31,13 @@ CMorvDialog::CMorvDialog(int templateId, QWidget* parent, int backgroundId)
 void CMorvDialog::SetTransparency(int kind, bool on)
 {
     switch (kind) {
-    case KindEdit:
+    case kKindEdit:
         m_transparentEdit = on;
         break;
-    case KindListBox:
+    case kKindListBox:
         m_transparentListBox = on;
         break;
-    case KindStatic:
+    case kKindStatic:
         m_transparentStatic = on;
         break;
     default:

@@ -16,15 +16,15 @@ class CMorvDialog : public QDialog
 
 public:
     // Control kinds of SetTransparency.
-    static constexpr int KindEdit = 1;
-    static constexpr int KindListBox = 2;
-    static constexpr int KindStatic = 6;
+    static constexpr int kKindEdit = 1;
+    static constexpr int kKindListBox = 2;
+    static constexpr int kKindStatic = 6;
 
-    static constexpr int BackgroundPictureId = 202;
+    static constexpr int kBackgroundPictureId = 202;
 
-    CMorvDialog(int templateId, QWidget* parent, int backgroundId = BackgroundPictureId);
+    CMorvDialog(int templateId, QWidget* parent, int backgroundId = kBackgroundPictureId);
 
-    int TemplateId() const { return m_templateId; }
+    int kTemplateId() const { return m_templateId; }
     // Client size over picture size, as of the last background paint; 1 before it.
     float ScaleX() const { return m_scaleX; }
     float ScaleY() const { return m_scaleY; }

@@ -11,17 +11,17 @@ namespace {
 constexpr std::array<int, 8> FramePictureIds = {185, 186, 187, 188, 189, 190, 191, 184};
 // Until the first tick the dialog shows the third picture, not frame 1's: the first
 // three are loaded in turn when it opens and the last one stays.
-constexpr int OpeningPictureId = 187;
+constexpr int kOpeningPictureId = 187;
 
 }  // namespace
 
 DlAnimAttente::DlAnimAttente(QWidget* parent)
-    : CMorvDialog(TemplateId, parent)
+    : CMorvDialog(kTemplateId, parent)
     , m_ui(std::make_unique<Ui::Dialog194>())
 {
     m_ui->setupUi(this);
     m_animation = m_ui->ctl1028;
-    m_timer.setInterval(AnimationPeriodMs);
+    m_timer.setInterval(kAnimationPeriodMs);
     connect(&m_timer, &QTimer::timeout, this, &DlAnimAttente::AdvanceFrame);
 }
 
@@ -31,7 +31,7 @@ void DlAnimAttente::OnInitDialog()
 {
     CMorvDialog::OnInitDialog();
     m_frame = 1;
-    m_animation->LoadBitmaps(OpeningPictureId);
+    m_animation->LoadBitmaps(kOpeningPictureId);
     if (m_mayClose) {
         // The exchange was over before the dialog showed. Ending it from inside the show
         // would leave its modal loop without an exit, so end it from that loop instead.

@@ -18,8 +18,8 @@ class DlAnimAttente : public CMorvDialog
     Q_OBJECT
 
 public:
-    static constexpr int TemplateId = 194;
-    static constexpr int AnimationPeriodMs = 100;
+    static constexpr int kTemplateId = 194;
+    static constexpr int kAnimationPeriodMs = 100;
 
     explicit DlAnimAttente(QWidget* parent = nullptr);
     ~DlAnimAttente() override;

@@ -19,7 +19,7 @@ std::string Guarded(const std::function<std::string()>& work)
     try {
         return work();
     } catch (const std::exception&) {
-        return Token::ErrorWeb;
+        return Token::kErrorWeb;
     }
 }
 

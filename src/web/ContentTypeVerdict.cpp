@@ -16,16 +16,16 @@ std::optional<std::string> TokenForContentType(const std::string& value)
         return std::nullopt;
     }
     if (value == "text/bad_pw") {
-        return Token::BadLog;
+        return Token::kBadLog;
     }
     if (value == "text/good_pw") {
-        return Token::GoodLog;
+        return Token::kGoodLog;
     }
     if (value == "text/ko") {
-        return Token::ServerError;
+        return Token::kServerError;
     }
     if (value == "text/ok") {
-        return Token::ProcessOk;
+        return Token::kProcessOk;
     }
-    return Token::ErrorWeb;
+    return Token::kErrorWeb;
 }

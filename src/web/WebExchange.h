@@ -17,13 +17,13 @@ enum WebOperation : int32_t {
 // Result tokens. A result is a token only by exact, case-sensitive equality with the
 // whole text; anything else is a response body.
 namespace Token {
-inline constexpr const char* GoodLog = "<GOOD LOG>";
-inline constexpr const char* BadLog = "<BAD LOG>";
-inline constexpr const char* ProcessOk = "<PROCESS OK>";
-inline constexpr const char* ServerError = "<SERVER ERROR>";
-inline constexpr const char* ErrorWeb = "<ERROR WEB>";
-inline constexpr const char* ConnexionError = "<CONNEXION ERROR>";
-inline constexpr const char* NoLogAvailable = "<NO LOG AVAILABLE>";
+inline constexpr const char* kGoodLog = "<GOOD LOG>";
+inline constexpr const char* kBadLog = "<BAD LOG>";
+inline constexpr const char* kProcessOk = "<PROCESS OK>";
+inline constexpr const char* kServerError = "<SERVER ERROR>";
+inline constexpr const char* kErrorWeb = "<ERROR WEB>";
+inline constexpr const char* kConnexionError = "<CONNEXION ERROR>";
+inline constexpr const char* kNoLogAvailable = "<NO LOG AVAILABLE>";
 }  // namespace Token
 
 // One blocking HTTPS GET on /apps2/index.php4, reduced to a result token or a body.

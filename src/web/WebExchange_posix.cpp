@@ -133,7 +133,7 @@ std::string WebExchange(const Endpoints& endpoints, bool testMode, int32_t opera
     // without close_notify where the close was to end it) is not a body: a truncated list
     // or ticket base must never pass for a whole one.
     if (result != CURLE_OK || !request.EndProved()) {
-        return Token::ConnexionError;
+        return Token::kConnexionError;
     }
     return exchange.body;
 }

@@ -257,14 +257,14 @@ std::string WebExchange(const Endpoints& endpoints, bool testMode, int32_t opera
     const ULONGLONG deadline = GetTickCount64() + Milliseconds(endpoints.wholeAnswerSeconds);
     const InternetHandle session = OpenSession(Milliseconds(endpoints.connectSeconds));
     if (!session) {
-        return Token::ConnexionError;
+        return Token::kConnexionError;
     }
     const RequestOptions options{
         "HTTP/1.0", Milliseconds(std::min(endpoints.idleLimitSeconds, endpoints.wholeAnswerSeconds))};
     const Answer answer = FinalAnswer(
         session.Get(), ExchangeUrl(endpoints, testMode, operation, login, password, id, extraQuery), options);
     if (!answer) {
-        return Token::ConnexionError;
+        return Token::kConnexionError;
     }
     // The verdict is in the final answer's headers, read before any body byte: a transfer
     // that breaks in the body still carries it (an upload the service accepted must not be
@@ -278,17 +278,17 @@ std::string WebExchange(const Endpoints& endpoints, bool testMode, int32_t opera
     // pass for a whole one.
     const ContentLength length = ContentLengthOf(request);
     if (length.present && (!length.valid || length.bytes > endpoints.maxAnswerBytes)) {
-        return Token::ConnexionError;
+        return Token::kConnexionError;
     }
     // WinINet decodes a chunked body and ends it quietly when the connection breaks before
     // the last chunk (checked on Wine 8), so a cut one cannot be told from a whole one. No
     // server may send chunks in answer to HTTP/1.0, so such an answer is refused.
     if (!length.present && IsChunked(request)) {
-        return Token::ConnexionError;
+        return Token::kConnexionError;
     }
     std::string body;
     if (!ReadBody(request, endpoints, deadline, length, body)) {
-        return Token::ConnexionError;
+        return Token::kConnexionError;
     }
     return body;
 }

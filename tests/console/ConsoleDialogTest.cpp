@@ -82,7 +82,7 @@ protected:
 
     void WriteDefaultPort(const std::string& bytes)
     {
-        std::ofstream(m_settings / ConsoleFlow::DefaultPortFileName, std::ios::binary) << bytes;
+        std::ofstream(m_settings / ConsoleFlow::kDefaultPortFileName, std::ios::binary) << bytes;
     }
 
     DlMenu& Open(ConsoleSession session = {})
@@ -146,12 +146,12 @@ TEST_F(ConsoleStart, statusMessageBlinksUntilHidden)
     console.ShowStatus("Mise \xE0 jour en cours");
     EXPECT_TRUE(status->isVisible());
     EXPECT_EQ(status->text(), QStringLiteral("Mise à jour en cours"));
-    QTest::qWait(DlMenu::StatusBlinkPeriodMs + 150);
+    QTest::qWait(DlMenu::kStatusBlinkPeriodMs + 150);
     EXPECT_FALSE(status->isVisible());
-    QTest::qWait(DlMenu::StatusBlinkPeriodMs);
+    QTest::qWait(DlMenu::kStatusBlinkPeriodMs);
     EXPECT_TRUE(status->isVisible());
     console.HideStatus();
-    QTest::qWait(DlMenu::StatusBlinkPeriodMs + 150);
+    QTest::qWait(DlMenu::kStatusBlinkPeriodMs + 150);
     EXPECT_FALSE(status->isVisible());
 }
 
@@ -224,7 +224,7 @@ TEST_F(ConsoleStart, choosingAnotherPortSavesNothing)
     ports->setFocus();
     QTest::keyClick(ports, Qt::Key_Down);
     ASSERT_EQ(ports->currentText(), QStringLiteral("COM99"));
-    std::ifstream file(m_settings / ConsoleFlow::DefaultPortFileName, std::ios::binary);
+    std::ifstream file(m_settings / ConsoleFlow::kDefaultPortFileName, std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(file), {}), "COM100\r\n");
 }
 

@@ -154,7 +154,7 @@ TEST_F(ConsoleFlows, runsFromTheLoginThroughADrainToTheEnd)
     const auto base = m_terminal->Base();
     ASSERT_TRUE(base.has_value());
     EXPECT_EQ(base->lines, (std::vector<std::string>{"-", "-", "-"}));
-    EXPECT_TRUE(std::filesystem::exists(m_folder + CConfigDadudez::FileName));
+    EXPECT_TRUE(std::filesystem::exists(m_folder + CConfigDadudez::kFileName));
     EXPECT_TRUE(PortClosed(*m_terminal));
 }
 

@@ -50,7 +50,7 @@ class Operator : public ConsoleFlows
 protected:
     std::string RememberedPort()
     {
-        std::ifstream file(m_folder + ConsoleFlow::DefaultPortFileName, std::ios::binary);
+        std::ifstream file(m_folder + ConsoleFlow::kDefaultPortFileName, std::ios::binary);
         return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
     }
 

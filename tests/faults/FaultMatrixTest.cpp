@@ -159,7 +159,7 @@ TEST_P(FaultMatrix, operatorSeesTheOutcomeAndNothingIsLost)
     case Interrupt::Act::ChangePort: {
         ASSERT_TRUE(m_portListEnabledAtChange.has_value()) << "the flow never reached the awaited wait";
         const bool changed = *m_portListEnabledAtChange;
-        std::ifstream remembered(m_folder + ConsoleFlow::DefaultPortFileName, std::ios::binary);
+        std::ifstream remembered(m_folder + ConsoleFlow::kDefaultPortFileName, std::ios::binary);
         const std::string port{std::istreambuf_iterator<char>(remembered), std::istreambuf_iterator<char>()};
         EXPECT_EQ(port, changed ? "COM8\r\n" : "COM7\r\n");
         EXPECT_EQ(m_second->LinesHeard().empty(), !changed);

@@ -95,7 +95,7 @@ protected:
     {
         ResetServiceData(Service());
         m_folder = Service().NewFolder();
-        std::ofstream(m_folder + ConsoleFlow::DefaultPortFileName, std::ios::binary) << "COM7\r\n";
+        std::ofstream(m_folder + ConsoleFlow::kDefaultPortFileName, std::ios::binary) << "COM7\r\n";
         m_view.picks = {{EventTitle, EventEntry}, {PerformanceTitle, PerformanceEntry}};
     }
 
@@ -214,7 +214,7 @@ TEST_P(ConsoleFlowTest, operatorSeesTheOutcomeAndNothingIsLost)
         EXPECT_TRUE(m_acted) << "the flow never reached the awaited wait";
     }
     if (test.interrupt.act == Interrupt::Act::ChangePort) {
-        std::ifstream remembered(m_folder + ConsoleFlow::DefaultPortFileName, std::ios::binary);
+        std::ifstream remembered(m_folder + ConsoleFlow::kDefaultPortFileName, std::ios::binary);
         const std::string port{std::istreambuf_iterator<char>(remembered), std::istreambuf_iterator<char>()};
         EXPECT_EQ(port, "COM8\r\n");
         EXPECT_EQ(m_second->UploadsConfirmed(), 1);

@@ -55,7 +55,7 @@ protected:
         return *m_flow;
     }
 
-    bool SettingsWritten() const { return std::filesystem::exists(m_folder + CConfigDadudez::FileName); }
+    bool SettingsWritten() const { return std::filesystem::exists(m_folder + CConfigDadudez::kFileName); }
 
     std::string m_folder;
     FakeLoginView m_view;

@@ -109,7 +109,7 @@ protected:
 
     bool SettingsWritten() const
     {
-        return std::filesystem::exists(m_folder + CConfigDadudez::FileName);
+        return std::filesystem::exists(m_folder + CConfigDadudez::kFileName);
     }
 
     std::string m_folder;
@@ -322,7 +322,7 @@ TEST_F(LoginDialog, startsWithTheRememberedLoginAndOnlyAKeptPassword)
 
 TEST_F(LoginDialog, damagedSettingsFileGivesEmptyFieldsAndNoMessage)
 {
-    std::ofstream(m_folder + CConfigDadudez::FileName, std::ios::binary) << "\x01\x02garbage\r\nno checksum";
+    std::ofstream(m_folder + CConfigDadudez::kFileName, std::ios::binary) << "\x01\x02garbage\r\nno checksum";
     MessageBoxRecorder boxes;
     Open();
     EXPECT_TRUE(LoginEdit()->text().isEmpty());

@@ -14,7 +14,7 @@ using Lines = std::vector<std::string>;
 class CConfigDadudezTest : public testing::Test
 {
 protected:
-    std::string FilePath() const { return m_folder / CConfigDadudez::FileName; }
+    std::string FilePath() const { return m_folder / CConfigDadudez::kFileName; }
 
     void WriteEntries(const Lines& entries) const
     {

@@ -94,7 +94,7 @@ TEST_F(CFileStringListTest, loadOfForeignFiles_givesDefinedOutcome)
 // and a sparse one of gigabytes would never finish.
 TEST_F(CFileStringListTest, loadOfOversizedFile_isDamagedWithoutReadingIt_Mended)
 {
-    const std::size_t limit = CFileStringList::MaxFileBytes;
+    const std::size_t limit = CFileStringList::kMaxFileBytes;
     const std::string path = m_folder / "big.dat";
     struct SizeCase {
         const char* name;

@@ -63,7 +63,7 @@ TEST_F(CFileStringListTest, staleTemporaryFile_neverWidensTheMode)
     WriteBytes(temporary, "stale");
     ::chmod(temporary.c_str(), 0666);
     CFileStringList list = ListOf({"password"});
-    ASSERT_EQ(list.SaveAs(target, true, true, CFileStringList::OwnerOnlyFileMode), 1);
+    ASSERT_EQ(list.SaveAs(target, true, true, CFileStringList::kOwnerOnlyFileMode), 1);
     EXPECT_EQ(PermissionsOf(target), 0600u);
     EXPECT_FALSE(Exists(temporary));
 }
@@ -81,7 +81,7 @@ TEST_F(CFileStringListTest, plantedLinks_areReplacedNotWrittenThrough)
     ASSERT_EQ(::symlink(outsideTemporary.c_str(), (m_folder / "~config.dat").c_str()), 0);
 
     CFileStringList list = ListOf({"password"});
-    ASSERT_EQ(list.SaveAs(target, true, true, CFileStringList::OwnerOnlyFileMode), 1);
+    ASSERT_EQ(list.SaveAs(target, true, true, CFileStringList::kOwnerOnlyFileMode), 1);
 
     EXPECT_EQ(ReadBytes(outsideTarget), "theirs\n");
     EXPECT_EQ(ReadBytes(outsideTemporary), "theirs too\n");
@@ -96,7 +96,7 @@ TEST_F(CFileStringListTest, plantedLinks_areReplacedNotWrittenThrough)
 TEST(CConfigDadudezPosixTest, savedFile_isOwnerOnlyEvenOverAWiderOldFile)
 {
     TempFolder folder;
-    const std::string path = folder / CConfigDadudez::FileName;
+    const std::string path = folder / CConfigDadudez::kFileName;
     CConfigDadudez config(folder.Path());
     ASSERT_EQ(config.Save(folder.Path()), 1);
     ::chmod(path.c_str(), 0644);

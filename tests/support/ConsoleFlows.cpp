@@ -78,7 +78,7 @@ void ConsoleFlows::SetUp()
 {
     ResetServiceData(Service());
     m_folder = Service().NewFolder();
-    std::ofstream(m_folder + ConsoleFlow::DefaultPortFileName, std::ios::binary) << "COM7\r\n";
+    std::ofstream(m_folder + ConsoleFlow::kDefaultPortFileName, std::ios::binary) << "COM7\r\n";
     m_previousOpener = SetUrlOpener([this](const QUrl& url) { m_opened.push_back(url); });
 }
 

@@ -87,7 +87,7 @@ TEST(BusyDialog, showsPicture187UntilTheFirstTickThenRunsTheFramesFrom2)
         openingFrame = busy.Frame();
     });
     QImage second;
-    QTimer::singleShot(DlAnimAttente::AnimationPeriodMs + 40, &busy, [&] {
+    QTimer::singleShot(DlAnimAttente::kAnimationPeriodMs + 40, &busy, [&] {
         if (busy.Frame() == 2) {
             second = animation->CurrentPicture();
         }
@@ -126,7 +126,7 @@ TEST(BusyDialog, webExchangeRunsOnTheWorkerAndReturnsTheBodyByteForByte)
               events);
     EXPECT_EQ(RunWebExchange(nullptr, service.GetEndpoints(), true, OpListEvents, TestService::Login, "wrong",
                              "", ""),
-              Token::BadLog);
+              Token::kBadLog);
     const std::vector<RecordedRequest> requests = service.Sim().Requests();
     ASSERT_EQ(requests.size(), 2u);
     EXPECT_EQ(requests[0].rawQuery, "p=31&login=guichet&password=s3cret");

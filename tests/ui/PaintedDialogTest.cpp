@@ -124,7 +124,7 @@ TEST_F(PaintedDialog, scaleFactorsFollowTheClientSizeAndGrowPicturesRoundedUp)
 
 TEST_F(PaintedDialog, backgroundPictureIsStretchedOverTheWholeClientArea)
 {
-    const QImage picture = LoadPicture(CMorvDialog::BackgroundPictureId);
+    const QImage picture = LoadPicture(CMorvDialog::kBackgroundPictureId);
     ASSERT_EQ(picture.size(), QSize(259, 463));
     m_dialog.setFixedSize(259, 463);
     m_button->hide();

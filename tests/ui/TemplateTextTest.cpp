@@ -32,7 +32,7 @@ void ExpectTextsFit(CMorvDialog& dialog)
         }
         for (const QString& text : texts) {
             EXPECT_LE(label->fontMetrics().horizontalAdvance(text), label->contentsRect().width())
-                << dialog.TemplateId() << " " << label->objectName().toStdString() << " \"" << text.toStdString()
+                << dialog.kTemplateId() << " " << label->objectName().toStdString() << " \"" << text.toStdString()
                 << "\"";
         }
         EXPECT_LE(label->fontMetrics().height(), label->height()) << label->objectName().toStdString();

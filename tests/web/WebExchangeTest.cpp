@@ -53,16 +53,16 @@ TEST_F(WebExchangeTest, eachOperationSendsItsQueryAndGetsItsAnswer)
 {
     const std::string credentials = "&login=marie&password=secret";
     const QueryCase cases[] = {
-        {OpCheckLogin, "", "", "p=21" + credentials, Token::GoodLog},
+        {OpCheckLogin, "", "", "p=21" + credentials, Token::kGoodLog},
         {OpListEvents, "", "", "p=31" + credentials, "Gala;Salle B;42\nF\xEAte;7\n"},
         {OpListPerformances, "42", "", "p=41&id=42" + credentials,
          "251220062030;981\n241220062030;982\n"},
         {OpGetTicketBase, "981", "", "p=51&id=981" + credentials, "2\nT1;Dupont\nT2;L\xE9on\n"},
-        {OpUploadChecks, "", "id=A_B_C", "p=61&id=A_B_C" + credentials, Token::ProcessOk},
-        {OpUploadChecks, "", "&id=D", "p=61&id=D" + credentials, Token::ProcessOk},
+        {OpUploadChecks, "", "id=A_B_C", "p=61&id=A_B_C" + credentials, Token::kProcessOk},
+        {OpUploadChecks, "", "&id=D", "p=61&id=D" + credentials, Token::kProcessOk},
         {OpListPerformances, "404", "", "p=41&id=404" + credentials, ""},
         {OpGetTicketBase, "../accounts", "", "p=51&id=..%2Faccounts" + credentials, ""},
-        {99, "", "", "p=99" + credentials, Token::ServerError},
+        {99, "", "", "p=99" + credentials, Token::kServerError},
     };
     for (const QueryCase& c : cases) {
         s_sim->ClearRecords();
@@ -76,7 +76,7 @@ TEST_F(WebExchangeTest, eachOperationSendsItsQueryAndGetsItsAnswer)
 
 TEST_F(WebExchangeTest, requestsIdentifyTheAppAndRefuseCaches)
 {
-    EXPECT_EQ(Exchange(OpCheckLogin), Token::GoodLog);
+    EXPECT_EQ(Exchange(OpCheckLogin), Token::kGoodLog);
     EXPECT_TRUE(ProbeConnection(m_endpoints, false));
     const auto requests = s_sim->Requests();
     ASSERT_EQ(requests.size(), 2u);
@@ -96,7 +96,7 @@ TEST_F(WebExchangeTest, wrongAccountGetsBadLogForEveryOperation)
     for (int32_t operation : {OpCheckLogin, OpListEvents, OpListPerformances, OpGetTicketBase,
                               OpUploadChecks}) {
         EXPECT_EQ(WebExchange(m_endpoints, false, operation, kLogin, "wrong", "42", ""),
-                  Token::BadLog)
+                  Token::kBadLog)
             << operation;
     }
     EXPECT_TRUE(s_sim->UploadedIds().empty());
@@ -106,7 +106,7 @@ TEST_F(WebExchangeTest, oddLoginPasswordAndIdReachTheServiceIntact)
 {
     const std::string oddId = "7&p=61#x y\xE9";
     EXPECT_EQ(WebExchange(m_endpoints, false, OpCheckLogin, kOddLogin, kOddPassword, "", ""),
-              Token::GoodLog);
+              Token::kGoodLog);
     EXPECT_EQ(WebExchange(m_endpoints, false, OpListPerformances, kOddLogin, kOddPassword, oddId, ""),
               "");
     const auto requests = s_sim->Requests();
@@ -126,9 +126,9 @@ TEST_F(WebExchangeTest, oddLoginPasswordAndIdReachTheServiceIntact)
 TEST_F(WebExchangeTest, uploadRecordsIdentifiersAndARefusedBatchStaysRefused)
 {
     s_sim->AddFault({.operation = OpUploadChecks, .nth = 2, .contentType = "text/ko"});
-    EXPECT_EQ(Exchange(OpUploadChecks, "", "id=A_B"), Token::ProcessOk);
-    EXPECT_EQ(Exchange(OpUploadChecks, "", "id=C"), Token::ServerError);
-    EXPECT_EQ(Exchange(OpUploadChecks, "", "id=_D"), Token::ProcessOk);
+    EXPECT_EQ(Exchange(OpUploadChecks, "", "id=A_B"), Token::kProcessOk);
+    EXPECT_EQ(Exchange(OpUploadChecks, "", "id=C"), Token::kServerError);
+    EXPECT_EQ(Exchange(OpUploadChecks, "", "id=_D"), Token::kProcessOk);
     EXPECT_EQ(s_sim->UploadedIds(), (std::vector<std::string>{"A", "B", "", "D"}));
 }
 
@@ -142,25 +142,25 @@ TEST_F(WebExchangeTest, contentTypeDecidesTheResult)
 {
     const std::string body = "Gala;Salle B;42\nF\xEAte;7\n";
     const AnswerCase cases[] = {
-        {"good_pw", {.contentType = "text/good_pw"}, Token::GoodLog},
-        {"bad_pw", {.contentType = "text/bad_pw"}, Token::BadLog},
-        {"ok", {.contentType = "text/ok"}, Token::ProcessOk},
-        {"ko", {.contentType = "text/ko"}, Token::ServerError},
+        {"good_pw", {.contentType = "text/good_pw"}, Token::kGoodLog},
+        {"bad_pw", {.contentType = "text/bad_pw"}, Token::kBadLog},
+        {"ok", {.contentType = "text/ok"}, Token::kProcessOk},
+        {"ko", {.contentType = "text/ko"}, Token::kServerError},
         {"plain", {.contentType = "text/plain"}, body},
         {"plain, empty body", {.contentType = "text/plain", .body = ""}, ""},
-        {"no log available", {.body = "<NO LOG AVAILABLE>"}, Token::NoLogAvailable},
-        {"capitals", {.contentType = "TEXT/OK"}, Token::ErrorWeb},
-        {"charset UTF-8", {.contentType = "text/plain; charset=UTF-8"}, Token::ErrorWeb},
-        {"29 characters", {.contentType = "text/plain; charset=ISO8859-1"}, Token::ErrorWeb},
+        {"no log available", {.body = "<NO LOG AVAILABLE>"}, Token::kNoLogAvailable},
+        {"capitals", {.contentType = "TEXT/OK"}, Token::kErrorWeb},
+        {"charset UTF-8", {.contentType = "text/plain; charset=UTF-8"}, Token::kErrorWeb},
+        {"29 characters", {.contentType = "text/plain; charset=ISO8859-1"}, Token::kErrorWeb},
         {"30 characters", {.contentType = "text/plain; charset=ISO-8859-1"}, body},
         {"30 characters, not text", {.contentType = "application/x-thirty-characters"}, body},
-        {"html", {.contentType = "text/html"}, Token::ErrorWeb},
-        {"empty value", {.contentType = ""}, Token::ErrorWeb},
-        {"no header", {.noContentType = true}, Token::ErrorWeb},
-        {"error status, ok", {.contentType = "text/ok", .status = 500}, Token::ProcessOk},
-        {"error page", {.contentType = "text/html", .status = 404}, Token::ErrorWeb},
+        {"html", {.contentType = "text/html"}, Token::kErrorWeb},
+        {"empty value", {.contentType = ""}, Token::kErrorWeb},
+        {"no header", {.noContentType = true}, Token::kErrorWeb},
+        {"error status, ok", {.contentType = "text/ok", .status = 500}, Token::kProcessOk},
+        {"error page", {.contentType = "text/html", .status = 404}, Token::kErrorWeb},
         {"ok with a long body", {.contentType = "text/ok", .body = std::string(100000, 'x')},
-         Token::ProcessOk},
+         Token::kProcessOk},
     };
     for (const AnswerCase& c : cases) {
         s_sim->ClearFaults();
@@ -200,14 +200,14 @@ struct CutCase {
 TEST_F(WebExchangeTest, bodyBrokenOffIsAConnectionError)
 {
     const CutCase cases[] = {
-        {SimCut::ContentLength, "text/plain", 200000, Token::ConnexionError},
-        {SimCut::Chunked, "text/plain", 200000, Token::ConnexionError},
-        {SimCut::ContentLength, "text/plain; charset=ISO-8859-1", 200000, Token::ConnexionError},
+        {SimCut::ContentLength, "text/plain", 200000, Token::kConnexionError},
+        {SimCut::Chunked, "text/plain", 200000, Token::kConnexionError},
+        {SimCut::ContentLength, "text/plain; charset=ISO-8859-1", 200000, Token::kConnexionError},
         // A token answer's body is never read, so its loss does not matter, even when
         // the connection breaks before the first byte of it.
-        {SimCut::ContentLength, "text/ok", 200000, Token::ProcessOk},
-        {SimCut::ContentLength, "text/ok", 0, Token::ProcessOk},
-        {SimCut::Chunked, "text/ko", 0, Token::ServerError},
+        {SimCut::ContentLength, "text/ok", 200000, Token::kProcessOk},
+        {SimCut::ContentLength, "text/ok", 0, Token::kProcessOk},
+        {SimCut::Chunked, "text/ko", 0, Token::kServerError},
     };
     for (const CutCase& c : cases) {
         s_sim->ClearFaults();
@@ -225,7 +225,7 @@ TEST_F(WebExchangeTest, redirectIsFollowedAndOnlyTheFinalAnswerCounts)
     // The redirect itself says good_pw; the final answer says nothing.
     s_sim->AddFault({.operation = OpCheckLogin, .noContentType = true});
     s_sim->AddFault({.nth = 1, .contentType = "text/good_pw"});
-    EXPECT_EQ(Exchange(OpCheckLogin), Token::ErrorWeb);
+    EXPECT_EQ(Exchange(OpCheckLogin), Token::kErrorWeb);
     s_sim->ClearFaults();
     EXPECT_EQ(Exchange(OpListEvents), "Gala;Salle B;42\nF\xEAte;7\n");
     const auto requests = s_sim->Requests();
@@ -242,7 +242,7 @@ TEST_F(WebExchangeTest, redirectToPlainHttpOrInACircleFails)
     for (const std::string& location : {plain, self}) {
         s_sim->ClearFaults();
         s_sim->AddFault({.operation = OpCheckLogin, .contentType = "text/good_pw", .location = location});
-        EXPECT_EQ(Exchange(OpCheckLogin), Token::ConnexionError) << location;
+        EXPECT_EQ(Exchange(OpCheckLogin), Token::kConnexionError) << location;
     }
 }
 

@@ -49,7 +49,7 @@ TEST(WebHardening, bodyEndedByACloseWithoutCloseNotifyIsCut_StricterThanProtocol
                                  connection.Send(AnswerHead("text/plain") + body);
                              }});
         for (const int32_t operation : {OpListEvents, OpListPerformances, OpGetTicketBase, OpUploadChecks}) {
-            EXPECT_EQ(Exchange(RawEndpoints(server), operation), closeNotify ? body : Token::ConnexionError)
+            EXPECT_EQ(Exchange(RawEndpoints(server), operation), closeNotify ? body : Token::kConnexionError)
                 << "operation " << operation << ", close_notify " << closeNotify;
         }
     }
@@ -63,13 +63,13 @@ TEST(WebHardening, serviceCutWithoutLengthOrCloseNotifyIsAConnectionError_Strict
     for (const int32_t operation : {OpListEvents, OpListPerformances, OpGetTicketBase}) {
         sim->ClearFaults();
         sim->AddFault({.operation = operation, .body = std::string(2000, 'b'), .cut = SimCut::Close});
-        EXPECT_EQ(Exchange(endpoints, operation), Token::ConnexionError) << operation;
+        EXPECT_EQ(Exchange(endpoints, operation), Token::kConnexionError) << operation;
     }
     sim->AddFault({.operation = OpUploadChecks, .contentType = "text/plain", .cut = SimCut::Close});
-    EXPECT_EQ(Exchange(endpoints, OpUploadChecks), Token::ConnexionError);
+    EXPECT_EQ(Exchange(endpoints, OpUploadChecks), Token::kConnexionError);
     sim->ClearFaults();
     sim->AddFault({.operation = OpUploadChecks, .body = std::string(2000, 'b'), .cut = SimCut::Close});
-    EXPECT_EQ(Exchange(endpoints, OpUploadChecks), Token::ProcessOk);
+    EXPECT_EQ(Exchange(endpoints, OpUploadChecks), Token::kProcessOk);
 }
 
 constexpr size_t kMiB = 1024 * 1024;
@@ -121,7 +121,7 @@ TEST(WebHardening, answerPastTheSizeLimitIsAConnectionError_Mended)
         endpoints.maxAnswerBytes = kMiB;
         const std::string result = Exchange(endpoints, OpGetTicketBase);
         EXPECT_EQ(result.size() < 100 ? result : "a body of " + std::to_string(result.size()) + " bytes",
-                  Token::ConnexionError)
+                  Token::kConnexionError)
             << c.name;
         EXPECT_LT(sent, 8 * kMiB) << c.name;
     }
@@ -140,7 +140,7 @@ TEST(WebHardening, endlessBodyStopsAtTheShippedLimit_Mended)
     const std::string result = Exchange(RawEndpoints(server), OpGetTicketBase);
     const long grown = PeakKiB() - before;
     EXPECT_EQ(result.size() < 100 ? result : "a body of " + std::to_string(result.size()) + " bytes",
-              Token::ConnexionError);
+              Token::kConnexionError);
     EXPECT_LT(sent, endless);
     RecordProperty("peakGrowthKiB", std::to_string(grown));
     std::printf("peak memory growth during the answer: %ld KiB\n", grown);
@@ -158,7 +158,7 @@ TEST(WebHardening, slowServiceIsGivenUpAtTheOverallDeadlines_Mended)
     Endpoints endpoints = RawEndpoints(trickle);
     endpoints.wholeAnswerSeconds = 1;
     auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(Exchange(endpoints, OpListEvents), Token::ConnexionError);
+    EXPECT_EQ(Exchange(endpoints, OpListEvents), Token::kConnexionError);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
 
     const int mute = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -173,7 +173,7 @@ TEST(WebHardening, slowServiceIsGivenUpAtTheOverallDeadlines_Mended)
     endpoints.connectSeconds = 1;
     endpoints.idleLimitSeconds = 8;
     start = std::chrono::steady_clock::now();
-    EXPECT_EQ(Exchange(endpoints, OpListEvents), Token::ConnexionError);
+    EXPECT_EQ(Exchange(endpoints, OpListEvents), Token::kConnexionError);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
     close(mute);
 }
@@ -201,7 +201,7 @@ TEST(WebHardening, protocolsOlderThanTls12AreRefused_Mended)
                                  connection.Send(AnswerHead("text/good_pw", "Content-Length: 0\r\n"));
                              }});
         const Endpoints endpoints = RawEndpoints(server);
-        EXPECT_EQ(Exchange(endpoints, OpCheckLogin), c.accepted ? Token::GoodLog : Token::ConnexionError) << c.name;
+        EXPECT_EQ(Exchange(endpoints, OpCheckLogin), c.accepted ? Token::kGoodLog : Token::kConnexionError) << c.name;
         EXPECT_EQ(ProbeConnection(endpoints, false), c.accepted) << c.name;
     }
 }
@@ -252,7 +252,7 @@ TEST(WebHardening, failedExchangesLeaveNothingBehind)
         for (int i = 0; i < rounds; ++i) {
             for (const Endpoints* endpoints : failing) {
                 sent = 0;
-                EXPECT_EQ(Exchange(*endpoints, OpGetTicketBase), Token::ConnexionError);
+                EXPECT_EQ(Exchange(*endpoints, OpGetTicketBase), Token::kConnexionError);
             }
         }
     };

@@ -38,7 +38,7 @@ TEST(WebTransport, onlyOutOfDateAndWrongNameCertificatesAreForgiven)
     for (const CertificateCase& c : cases) {
         const auto sim = StartSim(c.certFile, c.keyFile);
         const Endpoints endpoints = SimEndpoints(sim->Port(), c.trustTestCa ? certs.caCert : "");
-        EXPECT_EQ(Login(endpoints), c.accepted ? Token::GoodLog : Token::ConnexionError) << c.name;
+        EXPECT_EQ(Login(endpoints), c.accepted ? Token::kGoodLog : Token::kConnexionError) << c.name;
         EXPECT_EQ(ProbeConnection(endpoints, false), c.accepted) << c.name;
     }
 }
@@ -47,7 +47,7 @@ TEST(WebTransport, missingCaBundleFileFailsTheRequest)
 {
     const auto sim = StartSim(Certificates().leafCert, Certificates().leafKey);
     const Endpoints endpoints = SimEndpoints(sim->Port(), FixtureFolder() + "/no-such-ca.pem");
-    EXPECT_EQ(Login(endpoints), Token::ConnexionError);
+    EXPECT_EQ(Login(endpoints), Token::kConnexionError);
 }
 
 TEST(WebTransport, stalledServiceIsGivenUpAfterTheIdleLimit)
@@ -58,7 +58,7 @@ TEST(WebTransport, stalledServiceIsGivenUpAfterTheIdleLimit)
     endpoints.idleLimitSeconds = 1;
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(WebExchange(endpoints, false, OpListEvents, kLogin, kPassword, "", ""),
-              Token::ConnexionError);
+              Token::kConnexionError);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
 }
 
@@ -68,7 +68,7 @@ TEST(WebTransport, answerSlowerThanNothingButWithinTheLimitArrives)
     sim->AddFault({.operation = OpCheckLogin, .delay = std::chrono::milliseconds(300)});
     Endpoints endpoints = SimEndpoints(sim->Port(), Certificates().caCert);
     endpoints.idleLimitSeconds = 5;
-    EXPECT_EQ(Login(endpoints), Token::GoodLog);
+    EXPECT_EQ(Login(endpoints), Token::kGoodLog);
 }
 
 TEST(WebTransport, probeAsksTheRightUrlAndTakesAnyAnswerAsReachable)

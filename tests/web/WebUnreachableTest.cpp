@@ -22,7 +22,7 @@ TEST(WebTransport, unreachableServiceIsAConnectionError)
     unresolvable.production = "https://billetterie.dadudez.invalid";
     unresolvable.probeTest = "https://sonde.dadudez.invalid:2220";
     for (const Endpoints& endpoints : {refused, unresolvable}) {
-        EXPECT_EQ(Login(endpoints), Token::ConnexionError) << endpoints.production;
+        EXPECT_EQ(Login(endpoints), Token::kConnexionError) << endpoints.production;
         EXPECT_FALSE(ProbeConnection(endpoints, false)) << endpoints.production;
         EXPECT_FALSE(ProbeConnection(endpoints, true)) << endpoints.probeTest;
     }

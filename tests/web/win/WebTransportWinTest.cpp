@@ -24,7 +24,7 @@ TEST(WebTransportWin, onlyOutOfDateAndWrongNameCertificatesAreForgiven)
     for (const auto& [name, accepted] : cases) {
         const RemoteSim sim(name);
         const Endpoints endpoints = TrustedEndpoints(sim);
-        EXPECT_EQ(Login(endpoints), accepted ? Token::GoodLog : Token::ConnexionError) << name;
+        EXPECT_EQ(Login(endpoints), accepted ? Token::kGoodLog : Token::kConnexionError) << name;
         EXPECT_EQ(ProbeConnection(endpoints, false), accepted) << name;
     }
 }
@@ -39,7 +39,7 @@ TEST(WebTransportWin, silentServiceIsGivenUpAfterTheIdleLimitAndTheProbesTimeOut
     endpoints.idleLimitSeconds = 1;
     endpoints.probeTimeoutSeconds = 1;
     auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(WebExchange(endpoints, false, OpListEvents, kLogin, kPassword, "", ""), Token::ConnexionError);
+    EXPECT_EQ(WebExchange(endpoints, false, OpListEvents, kLogin, kPassword, "", ""), Token::kConnexionError);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
     start = std::chrono::steady_clock::now();
     EXPECT_FALSE(ProbeConnection(endpoints, true));
@@ -54,7 +54,7 @@ TEST(WebTransportWin, answerPastTheSizeLimitIsRefused)
     sim.AddFault({.operation = OpGetTicketBase, .body = std::string(300000, 'x')});
     Endpoints endpoints = TrustedEndpoints(sim);
     endpoints.maxAnswerBytes = 100000;
-    EXPECT_EQ(WebExchange(endpoints, false, OpGetTicketBase, kLogin, kPassword, "981", ""), Token::ConnexionError);
+    EXPECT_EQ(WebExchange(endpoints, false, OpGetTicketBase, kLogin, kPassword, "981", ""), Token::kConnexionError);
     endpoints.maxAnswerBytes = 300000;
     EXPECT_EQ(WebExchange(endpoints, false, OpGetTicketBase, kLogin, kPassword, "981", ""), std::string(300000, 'x'));
     sim.ClearFaults();
@@ -68,7 +68,7 @@ TEST(WebTransportWin, chunkedAnswerIsAConnectionError_StricterThanProtocol)
     sim.ClearFaults();
     sim.AddFault({.operation = OpListEvents, .body = "Gala;Salle B;42\n", .cut = SimCut::Chunked});
     EXPECT_EQ(WebExchange(TrustedEndpoints(sim), false, OpListEvents, kLogin, kPassword, "", ""),
-              Token::ConnexionError);
+              Token::kConnexionError);
     sim.ClearFaults();
 }
 
