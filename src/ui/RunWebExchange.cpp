@@ -94,13 +94,3 @@ std::string RunKeepingWindowsLive(std::function<std::string()> work)
     const InputRefusal refusal;
     return RunOnWorker(work, [&loop] { loop.exec(); }, [&loop] { loop.quit(); });
 }
-
-std::string RunWebExchange(QWidget* owner, const Endpoints& endpoints, bool testMode,
-                           int32_t operation, const std::string& login,
-                           const std::string& password, const std::string& id,
-                           const std::string& extraQuery)
-{
-    return RunBusy(owner, [=] {
-        return WebExchange(endpoints, testMode, operation, login, password, id, extraQuery);
-    });
-}

@@ -1,8 +1,5 @@
 #pragma once
 
-#include "web/Endpoints.h"
-
-#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -19,9 +16,3 @@ std::string RunBusy(QWidget* owner, std::function<std::string()> work);
 // behind the busy dialog. For the exchanges that run in the middle of a handler or of the
 // terminal's dialogue. `work` must not touch any widget.
 std::string RunKeepingWindowsLive(std::function<std::string()> work);
-
-// One WebExchange behind the busy dialog: the result token or the body, byte for byte.
-std::string RunWebExchange(QWidget* owner, const Endpoints& endpoints, bool testMode,
-                           int32_t operation, const std::string& login,
-                           const std::string& password, const std::string& id,
-                           const std::string& extraQuery);

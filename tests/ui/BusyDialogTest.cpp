@@ -121,12 +121,13 @@ TEST(BusyDialog, webExchangeRunsOnTheWorkerAndReturnsTheBodyByteForByte)
     TestService service;
     const std::string events = "Zoo;1\r\nOp\xE9ra;2\n\nAbba;3\n";
     service.WriteData("events.txt", events);
-    EXPECT_EQ(RunWebExchange(nullptr, service.GetEndpoints(), true, OpListEvents, TestService::Login,
-                             TestService::Password, "", ""),
-              events);
-    EXPECT_EQ(RunWebExchange(nullptr, service.GetEndpoints(), true, OpListEvents, TestService::Login, "wrong",
-                             "", ""),
-              Token::kBadLog);
+    const auto exchange = [&service](const std::string& password) {
+        return RunBusy(nullptr, [&service, password] {
+            return WebExchange(service.GetEndpoints(), true, OpListEvents, TestService::Login, password, "", "");
+        });
+    };
+    EXPECT_EQ(exchange(TestService::Password), events);
+    EXPECT_EQ(exchange("wrong"), Token::kBadLog);
     const std::vector<RecordedRequest> requests = service.Sim().Requests();
     ASSERT_EQ(requests.size(), 2u);
     EXPECT_EQ(requests[0].rawQuery, "p=31&login=guichet&password=s3cret");
