@@ -6,7 +6,7 @@
 #include <thread>
 #include <utility>
 
-BusyDialog::BusyDialog() : PaintedDialog(ResourceIds::BusyTemplate), animation_(ResourceIds::BusyAnimation)
+BusyDialog::BusyDialog() : PaintedDialog(ResourceIds::kBusyTemplate), animation_(ResourceIds::kBusyAnimation)
 {
     Adopt(animation_);
 }
@@ -34,8 +34,8 @@ void BusyDialog::OnInitDialog()
 {
     frame_ = 0;
     mayClose_ = false;
-    animation_.Load(ResourceIds::AnimationFrames[frame_], 0, 0);
-    SetTimer(Window(), AnimationTimer, AnimationPeriodMs, nullptr);
+    animation_.Load(ResourceIds::kAnimationFrames[frame_], 0, 0);
+    SetTimer(Window(), kAnimationTimer, kAnimationPeriodMs, nullptr);
     std::lock_guard<std::mutex> guard(lock_);
     posted_ = Window();
     if (done_) {
@@ -46,7 +46,7 @@ void BusyDialog::OnInitDialog()
 void BusyDialog::OnCommand(int controlId, int notification)
 {
     // A click on the animation is no command.
-    if (controlId != ResourceIds::BusyAnimation) {
+    if (controlId != ResourceIds::kBusyAnimation) {
         PaintedDialog::OnCommand(controlId, notification);
     }
 }
@@ -54,7 +54,7 @@ void BusyDialog::OnCommand(int controlId, int notification)
 void BusyDialog::OnOK()
 {
     if (mayClose_) {
-        KillTimer(Window(), AnimationTimer);
+        KillTimer(Window(), kAnimationTimer);
         End(IDOK);
     }
 }
@@ -69,7 +69,7 @@ bool BusyDialog::OnMessage(UINT message, WPARAM wParam, LPARAM, INT_PTR& result)
         result = 0;
         return true;
     }
-    if (message == WM_TIMER && wParam == AnimationTimer) {
+    if (message == WM_TIMER && wParam == kAnimationTimer) {
         AdvanceFrame();
         return false;
     }
@@ -78,7 +78,7 @@ bool BusyDialog::OnMessage(UINT message, WPARAM wParam, LPARAM, INT_PTR& result)
 
 void BusyDialog::AdvanceFrame()
 {
-    frame_ = (frame_ + 1) % static_cast<int>(std::size(ResourceIds::AnimationFrames));
-    animation_.Load(ResourceIds::AnimationFrames[frame_], 0, 0);
+    frame_ = (frame_ + 1) % static_cast<int>(std::size(ResourceIds::kAnimationFrames));
+    animation_.Load(ResourceIds::kAnimationFrames[frame_], 0, 0);
     RedrawWindow(animation_.Window(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
 }

@@ -14,8 +14,8 @@ class BusyDialog : private PaintedDialog
 {
 public:
     static constexpr UINT WM_EXCHANGE_DONE = WM_USER + 4;
-    static constexpr UINT_PTR AnimationTimer = 40003;
-    static constexpr UINT AnimationPeriodMs = 100;
+    static constexpr UINT_PTR kAnimationTimer = 40003;
+    static constexpr UINT kAnimationPeriodMs = 100;
 
     BusyDialog();
 

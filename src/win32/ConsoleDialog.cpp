@@ -24,7 +24,7 @@ enum Control : int {
 } // namespace
 
 ConsoleDialog::ConsoleDialog(ConsoleSession session, Clock& terminalClock)
-    : PaintedDialog(ResourceIds::ConsoleTemplate),
+    : PaintedDialog(ResourceIds::kConsoleTemplate),
       event_(EventButton),
       print_(PrintButton),
       drain_(DrainButton),
@@ -99,7 +99,7 @@ void ConsoleDialog::OnCancel()
 
 bool ConsoleDialog::OnMessage(UINT message, WPARAM wParam, LPARAM, INT_PTR&)
 {
-    if (message == WM_TIMER && wParam == StatusBlinkTimer) {
+    if (message == WM_TIMER && wParam == kStatusBlinkTimer) {
         HWND status = GetDlgItem(Window(), StatusText);
         ShowWindow(status, IsWindowVisible(status) ? SW_HIDE : SW_SHOW);
         return true;
@@ -123,12 +123,12 @@ void ConsoleDialog::ShowStatus(const std::string& text)
     HideStatus();
     SetDlgItemTextA(Window(), StatusText, text.c_str());
     ShowWindow(GetDlgItem(Window(), StatusText), SW_SHOW);
-    SetTimer(Window(), StatusBlinkTimer, StatusBlinkPeriodMs, nullptr);
+    SetTimer(Window(), kStatusBlinkTimer, kStatusBlinkPeriodMs, nullptr);
 }
 
 void ConsoleDialog::HideStatus()
 {
-    KillTimer(Window(), StatusBlinkTimer);
+    KillTimer(Window(), kStatusBlinkTimer);
     ShowWindow(GetDlgItem(Window(), StatusText), SW_HIDE);
 }
 

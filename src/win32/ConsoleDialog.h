@@ -18,8 +18,8 @@ class Clock;
 class ConsoleDialog : private PaintedDialog, public ConsoleView
 {
 public:
-    static constexpr UINT_PTR StatusBlinkTimer = 40004;
-    static constexpr UINT StatusBlinkPeriodMs = 450;
+    static constexpr UINT_PTR kStatusBlinkTimer = 40004;
+    static constexpr UINT kStatusBlinkPeriodMs = 450;
 
     ConsoleDialog(ConsoleSession session, Clock& terminalClock);
     ~ConsoleDialog() override;

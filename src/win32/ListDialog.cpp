@@ -6,7 +6,7 @@
 #include <utility>
 
 ListDialog::ListDialog(std::string caption, const CFileStringList& entries, DisplayMode mode)
-    : PaintedDialog(ResourceIds::ListTemplate), caption_(std::move(caption)), mode_(mode), ok_(IDOK)
+    : PaintedDialog(ResourceIds::kListTemplate), caption_(std::move(caption)), mode_(mode), ok_(IDOK)
 {
     for (const std::string& entry : entries.Lines()) {
         entries_.Append(entry);
@@ -38,7 +38,7 @@ void ListDialog::OnInitDialog()
     }
     entries_.SortEntries();
     // The list box does not sort: its rows stay the indexes of the sorted entries.
-    HWND rows = GetDlgItem(Window(), ResourceIds::ListBox);
+    HWND rows = GetDlgItem(Window(), ResourceIds::kListBox);
     for (const std::string& entry : entries_.Lines()) {
         SendMessageA(rows, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(DisplayLine(entry).c_str()));
     }
@@ -48,7 +48,7 @@ void ListDialog::OnInitDialog()
 
 void ListDialog::OnCommand(int controlId, int notification)
 {
-    if (controlId == ResourceIds::ListBox) {
+    if (controlId == ResourceIds::kListBox) {
         if (notification == LBN_SELCHANGE) {
             EnableWindow(GetDlgItem(Window(), IDOK), TRUE);
         } else if (notification == LBN_DBLCLK) {
@@ -61,7 +61,7 @@ void ListDialog::OnCommand(int controlId, int notification)
 
 void ListDialog::OnOK()
 {
-    const LRESULT row = SendDlgItemMessageA(Window(), ResourceIds::ListBox, LB_GETCURSEL, 0, 0);
+    const LRESULT row = SendDlgItemMessageA(Window(), ResourceIds::kListBox, LB_GETCURSEL, 0, 0);
     if (row == LB_ERR) {
         return;
     }

@@ -20,7 +20,7 @@ enum Control : int {
 } // namespace
 
 LoginDialog::LoginDialog(LoginSetup setup)
-    : PaintedDialog(ResourceIds::LoginTemplate), valider_(ValiderButton), flow_(*this, std::move(setup))
+    : PaintedDialog(ResourceIds::kLoginTemplate), valider_(ValiderButton), flow_(*this, std::move(setup))
 {
     Adopt(valider_);
 }

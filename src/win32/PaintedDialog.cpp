@@ -10,14 +10,14 @@ HINSTANCE Module() { return GetModuleHandleA(nullptr); }
 HICON LoadIconAt(int side)
 {
     return static_cast<HICON>(
-        LoadImageA(Module(), MAKEINTRESOURCEA(ResourceIds::Icon), IMAGE_ICON, side, side, 0));
+        LoadImageA(Module(), MAKEINTRESOURCEA(ResourceIds::kIcon), IMAGE_ICON, side, side, 0));
 }
 
 } // namespace
 
 PaintedDialog::PaintedDialog(int templateId)
     : templateId_(templateId),
-      background_(static_cast<HBITMAP>(LoadImageA(Module(), MAKEINTRESOURCEA(ResourceIds::Background),
+      background_(static_cast<HBITMAP>(LoadImageA(Module(), MAKEINTRESOURCEA(ResourceIds::kBackground),
                                                   IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION))),
       icon_(LoadIconAt(GetSystemMetrics(SM_CXICON))),
       smallIcon_(LoadIconAt(GetSystemMetrics(SM_CXSMICON)))

@@ -4,18 +4,18 @@
 // templates themselves come from res/make_templates.py.
 namespace ResourceIds {
 
-inline constexpr int Icon = 128;
-inline constexpr int Background = 202;
+inline constexpr int kIcon = 128;
+inline constexpr int kBackground = 202;
 
-inline constexpr int LoginTemplate = 102;
-inline constexpr int ListTemplate = 133;
-inline constexpr int ConsoleTemplate = 141;
-inline constexpr int BusyTemplate = 194;
+inline constexpr int kLoginTemplate = 102;
+inline constexpr int kListTemplate = 133;
+inline constexpr int kConsoleTemplate = 141;
+inline constexpr int kBusyTemplate = 194;
 
-inline constexpr int ListBox = 1024;
+inline constexpr int kListBox = 1024;
 
-inline constexpr int BusyAnimation = 1028;
+inline constexpr int kBusyAnimation = 1028;
 // The busy animation's frames, in the order they are shown.
-inline constexpr int AnimationFrames[] = {185, 186, 187, 188, 189, 190, 191, 184};
+inline constexpr int kAnimationFrames[] = {185, 186, 187, 188, 189, 190, 191, 184};
 
 } // namespace ResourceIds

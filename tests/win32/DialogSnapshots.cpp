@@ -108,9 +108,9 @@ int main(int argc, char** argv)
     InitCommonControlsEx(&classes);
 
     const std::vector<std::pair<int, std::vector<Pictures>>> dialogs = {
-        {ResourceIds::LoginTemplate, {{1028, 156, 157, 164}}},
-        {ResourceIds::ListTemplate, {{IDOK, 167, 168, 169}}},
-        {ResourceIds::ConsoleTemplate,
+        {ResourceIds::kLoginTemplate, {{1028, 156, 157, 164}}},
+        {ResourceIds::kListTemplate, {{IDOK, 167, 168, 169}}},
+        {ResourceIds::kConsoleTemplate,
          {{1028, 158, 160, 163}, {1029, 204, 205, 206}, {1072, 211, 214, 213},
           {1044, 209, 0, 208}, {1045, 209, 0, 208}, {1046, 209, 0, 208}}},
     };

@@ -20,7 +20,7 @@
 
 namespace {
 
-const char* const BusyCaption = "T\xe9l\xe9" "chargement en cours  ...";
+const char* const kBusyCaption = "T\xe9l\xe9" "chargement en cours  ...";
 
 class Dialogs : public ::testing::Test {
 protected:
@@ -38,7 +38,7 @@ TEST_F(Dialogs, busyDialogReturnsWhatTheWorkReturned)
                                      std::string("Concert;12\r\nTh\xe9\xe2tre;7\r\n\r\n"), std::string()}) {
         BusyDialog busy;
         EXPECT_EQ(busy.Run(nullptr, [answer] { return answer; }), answer);
-        EXPECT_EQ(FindWindowA(nullptr, BusyCaption), nullptr);
+        EXPECT_EQ(FindWindowA(nullptr, kBusyCaption), nullptr);
     }
 }
 
@@ -47,7 +47,7 @@ TEST_F(Dialogs, busyDialogRefusesEnterEscapeCloseAndClicksWhileTheWorkRuns)
     std::atomic<bool> stillOpen{false};
     BusyDialog busy;
     const std::string result = busy.Run(nullptr, [&] {
-        HWND window = WaitForWindow(BusyCaption);
+        HWND window = WaitForWindow(kBusyCaption);
         if (!window) {
             return std::string("no window");
         }
@@ -55,8 +55,8 @@ TEST_F(Dialogs, busyDialogRefusesEnterEscapeCloseAndClicksWhileTheWorkRuns)
         PostMessageA(window, WM_KEYDOWN, VK_RETURN, 0);
         PostMessageA(window, WM_KEYDOWN, VK_ESCAPE, 0);
         PostMessageA(window, WM_CLOSE, 0, 0);
-        PostMessageA(window, WM_COMMAND, MAKEWPARAM(ResourceIds::BusyAnimation, BN_CLICKED),
-                     reinterpret_cast<LPARAM>(GetDlgItem(window, ResourceIds::BusyAnimation)));
+        PostMessageA(window, WM_COMMAND, MAKEWPARAM(ResourceIds::kBusyAnimation, BN_CLICKED),
+                     reinterpret_cast<LPARAM>(GetDlgItem(window, ResourceIds::kBusyAnimation)));
         std::this_thread::sleep_for(std::chrono::milliseconds(400));
         stillOpen = IsWindow(window) && IsWindowVisible(window);
         return std::string("done");
@@ -69,17 +69,17 @@ TEST_F(Dialogs, busyDialogRefusesEnterEscapeCloseAndClicksWhileTheWorkRuns)
 class SteppedDialog : public PaintedDialog {
 public:
     explicit SteppedDialog(std::function<void(SteppedDialog&)> step)
-        : PaintedDialog(ResourceIds::ListTemplate), step_(std::move(step))
+        : PaintedDialog(ResourceIds::kListTemplate), step_(std::move(step))
     {
     }
     using PaintedDialog::End;
 
 private:
-    static constexpr UINT Step = WM_APP + 1;
-    void OnInitDialog() override { PostMessageA(Window(), Step, 0, 0); }
+    static constexpr UINT kStep = WM_APP + 1;
+    void OnInitDialog() override { PostMessageA(Window(), kStep, 0, 0); }
     bool OnMessage(UINT message, WPARAM, LPARAM, INT_PTR& result) override
     {
-        if (message != Step) {
+        if (message != kStep) {
             return false;
         }
         step_(*this);

@@ -17,7 +17,7 @@
 
 namespace {
 
-const char* const Caption = "Choisissez une manifestation";
+const char* const kCaption = "Choisissez une manifestation";
 
 struct Seen {
     std::vector<std::string> rows;
@@ -39,13 +39,13 @@ std::string Choose(const std::vector<std::string>& lines, DisplayMode mode,
     for (const std::string& line : lines) {
         entries.Append(line);
     }
-    ListDialog dialog(Caption, entries, mode);
+    ListDialog dialog(kCaption, entries, mode);
     std::thread operatorHand([&] {
-        HWND window = WaitForWindow(Caption);
+        HWND window = WaitForWindow(kCaption);
         if (!window) {
             return;
         }
-        HWND rows = GetDlgItem(window, ResourceIds::ListBox);
+        HWND rows = GetDlgItem(window, ResourceIds::kListBox);
         const auto count = SendMessageA(rows, LB_GETCOUNT, 0, 0);
         for (LRESULT row = 0; row < count; ++row) {
             char text[256] = {};
@@ -60,13 +60,13 @@ std::string Choose(const std::vector<std::string>& lines, DisplayMode mode,
     return chosen;
 }
 
-const std::vector<std::string> Events = {"Zazie en concert;31", "Arlequin;7", "\xc9t\xe9 indien;12"};
+const std::vector<std::string> kEvents = {"Zazie en concert;31", "Arlequin;7", "\xc9t\xe9 indien;12"};
 
 TEST(ListDialog, entriesAreSortedAndEnterChoosesTheSelectedOneWhole)
 {
     Seen seen;
     LRESULT selected = LB_ERR;
-    const std::string chosen = Choose(Events, ModeEvent, [&](HWND, HWND rows) {
+    const std::string chosen = Choose(kEvents, ModeEvent, [&](HWND, HWND rows) {
         Key(rows, VK_DOWN);
         Key(rows, VK_DOWN);
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
@@ -90,7 +90,7 @@ TEST(ListDialog, rawModeShowsTheEntryAsItStands)
 TEST(ListDialog, doubleClickOnALineChoosesIt)
 {
     Seen seen;
-    const std::string chosen = Choose(Events, ModeEvent, [](HWND, HWND rows) {
+    const std::string chosen = Choose(kEvents, ModeEvent, [](HWND, HWND rows) {
         RECT first{};
         SendMessageA(rows, LB_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&first));
         const LPARAM at = MAKELPARAM(first.left + 5, first.top + 2);
@@ -106,7 +106,7 @@ TEST(ListDialog, enterWithNoLineChosenWaitsAndEscapeGivesUp)
 {
     Seen seen;
     bool stillOpen = false;
-    const std::string chosen = Choose(Events, ModeEvent, [&](HWND dialog, HWND rows) {
+    const std::string chosen = Choose(kEvents, ModeEvent, [&](HWND dialog, HWND rows) {
         Key(rows, VK_RETURN);
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         stillOpen = IsWindow(dialog) && IsWindowVisible(dialog);
