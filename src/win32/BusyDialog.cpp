@@ -6,7 +6,9 @@
 #include <thread>
 #include <utility>
 
-BusyDialog::BusyDialog() : PaintedDialog(ResourceIds::kBusyTemplate), animation_(ResourceIds::kBusyAnimation)
+BusyDialog::BusyDialog()
+    : PaintedDialog(ResourceIds::kBusyTemplate)
+    , animation_(ResourceIds::kBusyAnimation)
 {
     Adopt(animation_);
 }
@@ -59,7 +61,8 @@ void BusyDialog::OnOK()
     }
 }
 
-void BusyDialog::OnCancel() {}
+void BusyDialog::OnCancel()
+{ }
 
 bool BusyDialog::OnMessage(UINT message, WPARAM wParam, LPARAM, INT_PTR& result)
 {

@@ -10,7 +10,8 @@
 
 namespace {
 
-enum Control : int {
+enum Control : int
+{
     EventButton = 1028,
     PrintButton = 1029,
     DrainButton = 1072,
@@ -21,15 +22,15 @@ enum Control : int {
     PerformanceLabel = 1068,
 };
 
-} // namespace
+}  // namespace
 
 ConsoleDialog::ConsoleDialog(ConsoleSession session, Clock& terminalClock)
-    : PaintedDialog(ResourceIds::kConsoleTemplate),
-      event_(EventButton),
-      print_(PrintButton),
-      drain_(DrainButton),
-      lamps_{PictureButton(1044), PictureButton(1045), PictureButton(1046)},
-      flow_(*this, progress_, std::move(session), terminalClock)
+    : PaintedDialog(ResourceIds::kConsoleTemplate)
+    , event_(EventButton)
+    , print_(PrintButton)
+    , drain_(DrainButton)
+    , lamps_{PictureButton(1044), PictureButton(1045), PictureButton(1046)}
+    , flow_(*this, progress_, std::move(session), terminalClock)
 {
     for (PictureButton* button : {&event_, &print_, &drain_, &lamps_[0], &lamps_[1], &lamps_[2]}) {
         Adopt(*button);
@@ -55,7 +56,9 @@ void ConsoleDialog::OnInitDialog()
         HWND control = GetDlgItem(Window(), label);
         LOGFONTA description{};
         auto* font = reinterpret_cast<HFONT>(SendMessageA(control, WM_GETFONT, 0, 0));
-        if (!control || !GetObjectA(font ? font : GetStockObject(DEFAULT_GUI_FONT), sizeof description, &description)) {
+        if (!control
+            || !GetObjectA(font ? font : GetStockObject(DEFAULT_GUI_FONT), sizeof description,
+                           &description)) {
             continue;
         }
         description.lfWeight = FW_BOLD;
@@ -132,15 +135,30 @@ void ConsoleDialog::HideStatus()
     ShowWindow(GetDlgItem(Window(), StatusText), SW_HIDE);
 }
 
-void ConsoleDialog::HideProgress() { ShowWindow(GetDlgItem(Window(), Progress), SW_HIDE); }
+void ConsoleDialog::HideProgress()
+{
+    ShowWindow(GetDlgItem(Window(), Progress), SW_HIDE);
+}
 
-void ConsoleDialog::EnableEvent(bool enabled) { Enable(EventButton, enabled); }
+void ConsoleDialog::EnableEvent(bool enabled)
+{
+    Enable(EventButton, enabled);
+}
 
-void ConsoleDialog::EnableDrain(bool enabled) { Enable(DrainButton, enabled); }
+void ConsoleDialog::EnableDrain(bool enabled)
+{
+    Enable(DrainButton, enabled);
+}
 
-void ConsoleDialog::EnablePrint(bool enabled) { Enable(PrintButton, enabled); }
+void ConsoleDialog::EnablePrint(bool enabled)
+{
+    Enable(PrintButton, enabled);
+}
 
-void ConsoleDialog::EnablePortList(bool enabled) { Enable(PortList, enabled); }
+void ConsoleDialog::EnablePortList(bool enabled)
+{
+    Enable(PortList, enabled);
+}
 
 void ConsoleDialog::ShowPorts(const std::vector<std::string>& names, const std::string& preferred)
 {
@@ -150,8 +168,8 @@ void ConsoleDialog::ShowPorts(const std::vector<std::string>& names, const std::
     }
     if (SendMessageA(ports, CB_GETCOUNT, 0, 0) > 0) {
         // A prefix match without regard to case, from the top of the list.
-        const LRESULT found =
-            SendMessageA(ports, CB_FINDSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(preferred.c_str()));
+        const LRESULT found = SendMessageA(ports, CB_FINDSTRING, static_cast<WPARAM>(-1),
+                                           reinterpret_cast<LPARAM>(preferred.c_str()));
         SendMessageA(ports, CB_SETCURSEL, found == CB_ERR ? 0 : static_cast<WPARAM>(found), 0);
     }
 }
@@ -163,13 +181,18 @@ std::string ConsoleDialog::SelectedPort()
     if (row == CB_ERR) {
         return {};
     }
-    std::string name(static_cast<std::size_t>(SendMessageA(ports, CB_GETLBTEXTLEN, static_cast<WPARAM>(row), 0)) + 1, '\0');
+    std::string name(
+        static_cast<std::size_t>(SendMessageA(ports, CB_GETLBTEXTLEN, static_cast<WPARAM>(row), 0)) + 1,
+        '\0');
     SendMessageA(ports, CB_GETLBTEXT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(name.data()));
     name.resize(name.find('\0'));
     return name;
 }
 
-void ConsoleDialog::ShowEvent(const std::string& label) { SetDlgItemTextA(Window(), EventLabel, label.c_str()); }
+void ConsoleDialog::ShowEvent(const std::string& label)
+{
+    SetDlgItemTextA(Window(), EventLabel, label.c_str());
+}
 
 void ConsoleDialog::ShowPerformance(const std::string& dateTime)
 {
@@ -181,7 +204,8 @@ void ConsoleDialog::ShowMessage(const std::string& text, const std::string& capt
     ShowMessageBox(Window(), text, caption, icon == MessageIcon::Stop ? MB_ICONSTOP : MB_ICONINFORMATION);
 }
 
-std::string ConsoleDialog::ChooseFromList(const std::string& title, const CFileStringList& entries, DisplayMode mode)
+std::string ConsoleDialog::ChooseFromList(const std::string& title, const CFileStringList& entries,
+                                          DisplayMode mode)
 {
     ListDialog dialog(title, entries, mode);
     return dialog.Run(Window());
@@ -193,9 +217,15 @@ std::string ConsoleDialog::RunBusy(std::function<std::string()> work)
     return busy.Run(Window(), std::move(work));
 }
 
-std::string ConsoleDialog::RunQuiet(std::function<std::string()> work) { return ::RunQuiet(Window(), std::move(work)); }
+std::string ConsoleDialog::RunQuiet(std::function<std::string()> work)
+{
+    return ::RunQuiet(Window(), std::move(work));
+}
 
-void ConsoleDialog::OpenUrl(const std::string& url) { OpenInBrowser(Window(), url); }
+void ConsoleDialog::OpenUrl(const std::string& url)
+{
+    OpenInBrowser(Window(), url);
+}
 
 void ConsoleDialog::SetFlowRunning(bool running)
 {

@@ -6,7 +6,10 @@
 #include <utility>
 
 ListDialog::ListDialog(std::string caption, const CFileStringList& entries, DisplayMode mode)
-    : PaintedDialog(ResourceIds::kListTemplate), caption_(std::move(caption)), mode_(mode), ok_(IDOK)
+    : PaintedDialog(ResourceIds::kListTemplate)
+    , caption_(std::move(caption))
+    , mode_(mode)
+    , ok_(IDOK)
 {
     for (const std::string& entry : entries.Lines()) {
         entries_.Append(entry);

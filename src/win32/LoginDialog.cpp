@@ -10,17 +10,20 @@
 
 namespace {
 
-enum Control : int {
+enum Control : int
+{
     LoginEdit = 1003,
     PasswordEdit = 1004,
     KeepBox = 1045,
     ValiderButton = 1028,
 };
 
-} // namespace
+}  // namespace
 
 LoginDialog::LoginDialog(LoginSetup setup)
-    : PaintedDialog(ResourceIds::kLoginTemplate), valider_(ValiderButton), flow_(*this, std::move(setup))
+    : PaintedDialog(ResourceIds::kLoginTemplate)
+    , valider_(ValiderButton)
+    , flow_(*this, std::move(setup))
 {
     Adopt(valider_);
 }
@@ -46,7 +49,8 @@ void LoginDialog::OnCommand(int controlId, int notification)
     }
 }
 
-void LoginDialog::OnOK() {}
+void LoginDialog::OnOK()
+{ }
 
 void LoginDialog::OnCancel()
 {
@@ -120,22 +124,40 @@ std::string LoginDialog::Text(int controlId) const
     return text;
 }
 
-std::string LoginDialog::Login() { return Text(LoginEdit); }
+std::string LoginDialog::Login()
+{
+    return Text(LoginEdit);
+}
 
-std::string LoginDialog::Password() { return Text(PasswordEdit); }
+std::string LoginDialog::Password()
+{
+    return Text(PasswordEdit);
+}
 
-bool LoginDialog::KeepPassword() { return IsDlgButtonChecked(Window(), KeepBox) == BST_CHECKED; }
+bool LoginDialog::KeepPassword()
+{
+    return IsDlgButtonChecked(Window(), KeepBox) == BST_CHECKED;
+}
 
-void LoginDialog::SetLogin(const std::string& text) { SetDlgItemTextA(Window(), LoginEdit, text.c_str()); }
+void LoginDialog::SetLogin(const std::string& text)
+{
+    SetDlgItemTextA(Window(), LoginEdit, text.c_str());
+}
 
-void LoginDialog::SetPassword(const std::string& text) { SetDlgItemTextA(Window(), PasswordEdit, text.c_str()); }
+void LoginDialog::SetPassword(const std::string& text)
+{
+    SetDlgItemTextA(Window(), PasswordEdit, text.c_str());
+}
 
 void LoginDialog::SetKeepPassword(bool keep)
 {
     CheckDlgButton(Window(), KeepBox, keep ? BST_CHECKED : BST_UNCHECKED);
 }
 
-void LoginDialog::SetCaption(const std::string& text) { SetWindowTextA(Window(), text.c_str()); }
+void LoginDialog::SetCaption(const std::string& text)
+{
+    SetWindowTextA(Window(), text.c_str());
+}
 
 void LoginDialog::EnableValider(bool enabled)
 {
@@ -147,7 +169,10 @@ void LoginDialog::ShowMessage(const std::string& text, const std::string& captio
     ShowMessageBox(Window(), text, caption, icon == MessageIcon::Stop ? MB_ICONSTOP : MB_ICONINFORMATION);
 }
 
-std::string LoginDialog::RunQuiet(std::function<std::string()> work) { return ::RunQuiet(Window(), std::move(work)); }
+std::string LoginDialog::RunQuiet(std::function<std::string()> work)
+{
+    return ::RunQuiet(Window(), std::move(work));
+}
 
 void LoginDialog::RunConsole(const ConsoleSession& session)
 {

@@ -5,7 +5,10 @@
 
 namespace {
 
-HINSTANCE Module() { return GetModuleHandleA(nullptr); }
+HINSTANCE Module()
+{
+    return GetModuleHandleA(nullptr);
+}
 
 HICON LoadIconAt(int side)
 {
@@ -13,14 +16,14 @@ HICON LoadIconAt(int side)
         LoadImageA(Module(), MAKEINTRESOURCEA(ResourceIds::kIcon), IMAGE_ICON, side, side, 0));
 }
 
-} // namespace
+}  // namespace
 
 PaintedDialog::PaintedDialog(int templateId)
-    : templateId_(templateId),
-      background_(static_cast<HBITMAP>(LoadImageA(Module(), MAKEINTRESOURCEA(ResourceIds::kBackground),
-                                                  IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION))),
-      icon_(LoadIconAt(GetSystemMetrics(SM_CXICON))),
-      smallIcon_(LoadIconAt(GetSystemMetrics(SM_CXSMICON)))
+    : templateId_(templateId)
+    , background_(static_cast<HBITMAP>(LoadImageA(Module(), MAKEINTRESOURCEA(ResourceIds::kBackground),
+                                                  IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION)))
+    , icon_(LoadIconAt(GetSystemMetrics(SM_CXICON)))
+    , smallIcon_(LoadIconAt(GetSystemMetrics(SM_CXSMICON)))
 {
     BITMAP info{};
     if (background_ && GetObjectA(background_, sizeof info, &info)) {
@@ -48,9 +51,15 @@ INT_PTR PaintedDialog::RunModal(HWND owner)
                            reinterpret_cast<LPARAM>(this));
 }
 
-void PaintedDialog::Adopt(PictureButton& button) { buttons_[button.ControlId()] = &button; }
+void PaintedDialog::Adopt(PictureButton& button)
+{
+    buttons_[button.ControlId()] = &button;
+}
 
-void PaintedDialog::End(INT_PTR result) { EndDialog(window_, result); }
+void PaintedDialog::End(INT_PTR result)
+{
+    EndDialog(window_, result);
+}
 
 void PaintedDialog::OnCommand(int controlId, int)
 {
@@ -61,11 +70,20 @@ void PaintedDialog::OnCommand(int controlId, int)
     }
 }
 
-void PaintedDialog::OnOK() { End(IDOK); }
+void PaintedDialog::OnOK()
+{
+    End(IDOK);
+}
 
-void PaintedDialog::OnCancel() { End(IDCANCEL); }
+void PaintedDialog::OnCancel()
+{
+    End(IDCANCEL);
+}
 
-bool PaintedDialog::OnMessage(UINT, WPARAM, LPARAM, INT_PTR&) { return false; }
+bool PaintedDialog::OnMessage(UINT, WPARAM, LPARAM, INT_PTR&)
+{
+    return false;
+}
 
 INT_PTR CALLBACK PaintedDialog::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {

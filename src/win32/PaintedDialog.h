@@ -35,7 +35,7 @@ public:
     void Adopt(PictureButton& button);
 
 protected:
-    virtual void OnInitDialog() {}
+    virtual void OnInitDialog() { }
     virtual void OnCommand(int controlId, int notification);
     // Enter and Escape (and the close box, which sends IDCANCEL) end the dialog by default.
     virtual void OnOK();
@@ -54,7 +54,8 @@ private:
 
     // A picture static (the console's lamp panel) is painted with the background instead of
     // as a window of its own: a sibling window would paint over the lamps that lie on it.
-    struct PlacedPicture {
+    struct PlacedPicture
+    {
         RECT place;
         HBITMAP picture;  // owned by its static
     };

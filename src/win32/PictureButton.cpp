@@ -11,8 +11,8 @@ HBITMAP LoadPicture(int id)
     if (id == 0) {
         return nullptr;
     }
-    return static_cast<HBITMAP>(LoadImageA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(id),
-                                           IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
+    return static_cast<HBITMAP>(
+        LoadImageA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(id), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
 }
 
 void Release(HBITMAP& bitmap)
@@ -23,9 +23,11 @@ void Release(HBITMAP& bitmap)
     }
 }
 
-} // namespace
+}  // namespace
 
-PictureButton::PictureButton(int controlId) : controlId_(controlId) {}
+PictureButton::PictureButton(int controlId)
+    : controlId_(controlId)
+{ }
 
 PictureButton::~PictureButton()
 {

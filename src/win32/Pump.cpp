@@ -13,9 +13,12 @@ bool IsKey(UINT message)
     return message >= WM_KEYFIRST && message <= WM_KEYLAST;
 }
 
-} // namespace
+}  // namespace
 
-void RaiseKeyShield() { ++keyShield; }
+void RaiseKeyShield()
+{
+    ++keyShield;
+}
 
 void LowerKeyShield()
 {

@@ -18,4 +18,4 @@ inline constexpr int kBusyAnimation = 1028;
 // The busy animation's frames, in the order they are shown.
 inline constexpr int kAnimationFrames[] = {185, 186, 187, 188, 189, 190, 191, 184};
 
-} // namespace ResourceIds
+}  // namespace ResourceIds

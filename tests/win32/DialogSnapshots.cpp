@@ -36,8 +36,9 @@ void SaveScreen(HWND window, const std::string& name)
     BitBlt(copy, 0, 0, width, height, screen, area.left, area.top, SRCCOPY);
     GdiFlush();
     const DWORD size = static_cast<DWORD>(((width * 3 + 3) & ~3) * height);
-    BITMAPFILEHEADER head{0x4D42, static_cast<DWORD>(sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER) + size),
-                          0, 0, static_cast<DWORD>(sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER))};
+    BITMAPFILEHEADER head{0x4D42,
+                          static_cast<DWORD>(sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER) + size), 0,
+                          0, static_cast<DWORD>(sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER))};
     if (FILE* out = std::fopen((folder + "\\" + name).c_str(), "wb")) {
         std::fwrite(&head, sizeof head, 1, out);
         std::fwrite(&info.bmiHeader, sizeof info.bmiHeader, 1, out);
@@ -50,14 +51,17 @@ void SaveScreen(HWND window, const std::string& name)
     ReleaseDC(nullptr, screen);
 }
 
-struct Pictures {
+struct Pictures
+{
     int control;
     int normal, selected, disabled;
 };
 
-class Snapshot : public PaintedDialog {
+class Snapshot : public PaintedDialog
+{
 public:
-    Snapshot(int templateId, std::vector<Pictures> pictures) : PaintedDialog(templateId)
+    Snapshot(int templateId, std::vector<Pictures> pictures)
+        : PaintedDialog(templateId)
     {
         for (const Pictures& p : pictures) {
             buttons_.emplace_back(new PictureButton(p.control));
@@ -80,7 +84,8 @@ private:
             return false;
         }
         ShowWindow(Window(), SW_SHOW);
-        RedrawWindow(Window(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        RedrawWindow(Window(), nullptr, nullptr,
+                     RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         SaveScreen(Window(), "dialog" + std::to_string(templateNumber_) + ".bmp");
         End(IDOK);
@@ -95,7 +100,7 @@ private:
     std::vector<PictureButton*> buttons_;
 };
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -111,8 +116,12 @@ int main(int argc, char** argv)
         {ResourceIds::kLoginTemplate, {{1028, 156, 157, 164}}},
         {ResourceIds::kListTemplate, {{IDOK, 167, 168, 169}}},
         {ResourceIds::kConsoleTemplate,
-         {{1028, 158, 160, 163}, {1029, 204, 205, 206}, {1072, 211, 214, 213},
-          {1044, 209, 0, 208}, {1045, 209, 0, 208}, {1046, 209, 0, 208}}},
+         {{1028, 158, 160, 163},
+          {1029, 204, 205, 206},
+          {1072, 211, 214, 213},
+          {1044, 209, 0, 208},
+          {1045, 209, 0, 208},
+          {1046, 209, 0, 208}}},
     };
     for (const auto& [id, pictures] : dialogs) {
         Snapshot dialog(id, pictures);
@@ -121,7 +130,8 @@ int main(int argc, char** argv)
     }
     BusyDialog busy;
     busy.Run(nullptr, [] {
-        HWND window = WaitForWindow("T\xe9l\xe9" "chargement en cours  ...");
+        HWND window = WaitForWindow("T\xe9l\xe9"
+                                    "chargement en cours  ...");
         std::this_thread::sleep_for(std::chrono::milliseconds(450));
         if (window) {
             SaveScreen(window, "dialog194.bmp");

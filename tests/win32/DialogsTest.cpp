@@ -20,9 +20,11 @@
 
 namespace {
 
-const char* const kBusyCaption = "T\xe9l\xe9" "chargement en cours  ...";
+const char* const kBusyCaption = "T\xe9l\xe9"
+                                 "chargement en cours  ...";
 
-class Dialogs : public ::testing::Test {
+class Dialogs : public ::testing::Test
+{
 protected:
     static void SetUpTestSuite()
     {
@@ -35,7 +37,7 @@ TEST_F(Dialogs, busyDialogReturnsWhatTheWorkReturned)
 {
     // An answer at once and a body of several lines, both handed back byte for byte.
     for (const std::string& answer : {std::string("<CONNEXION ERROR>"),
-                                     std::string("Concert;12\r\nTh\xe9\xe2tre;7\r\n\r\n"), std::string()}) {
+                                      std::string("Concert;12\r\nTh\xe9\xe2tre;7\r\n\r\n"), std::string()}) {
         BusyDialog busy;
         EXPECT_EQ(busy.Run(nullptr, [answer] { return answer; }), answer);
         EXPECT_EQ(FindWindowA(nullptr, kBusyCaption), nullptr);
@@ -66,12 +68,13 @@ TEST_F(Dialogs, busyDialogRefusesEnterEscapeCloseAndClicksWhileTheWorkRuns)
 }
 
 // A dialog of the list template that runs a given step once its window exists.
-class SteppedDialog : public PaintedDialog {
+class SteppedDialog : public PaintedDialog
+{
 public:
     explicit SteppedDialog(std::function<void(SteppedDialog&)> step)
-        : PaintedDialog(ResourceIds::kListTemplate), step_(std::move(step))
-    {
-    }
+        : PaintedDialog(ResourceIds::kListTemplate)
+        , step_(std::move(step))
+    { }
     using PaintedDialog::End;
 
 private:
@@ -132,7 +135,8 @@ TEST_F(Dialogs, backgroundFillsTheClientAreaAndPictureButtonsShowNoKeyColour)
     SteppedDialog dialog([&](SteppedDialog& self) {
         // A modal dialog shows itself only once its queue is empty; this step comes first.
         ShowWindow(self.Window(), SW_SHOW);
-        RedrawWindow(self.Window(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        RedrawWindow(self.Window(), nullptr, nullptr,
+                     RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
         scaleX = self.ScaleX();
         RECT area{};
         GetWindowRect(ok.Window(), &area);
@@ -154,4 +158,4 @@ TEST_F(Dialogs, backgroundFillsTheClientAreaAndPictureButtonsShowNoKeyColour)
     EXPECT_EQ(keyPixels, 0);
 }
 
-} // namespace
+}  // namespace

@@ -19,7 +19,8 @@ namespace {
 
 const char* const kCaption = "Choisissez une manifestation";
 
-struct Seen {
+struct Seen
+{
     std::vector<std::string> rows;
     bool okEnabledAtFirst = true;
 };
@@ -66,13 +67,16 @@ TEST(ListDialog, entriesAreSortedAndEnterChoosesTheSelectedOneWhole)
 {
     Seen seen;
     LRESULT selected = LB_ERR;
-    const std::string chosen = Choose(kEvents, ModeEvent, [&](HWND, HWND rows) {
-        Key(rows, VK_DOWN);
-        Key(rows, VK_DOWN);
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        selected = SendMessageA(rows, LB_GETCURSEL, 0, 0);
-        Key(rows, VK_RETURN);
-    }, seen);
+    const std::string chosen = Choose(
+        kEvents, ModeEvent,
+        [&](HWND, HWND rows) {
+            Key(rows, VK_DOWN);
+            Key(rows, VK_DOWN);
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            selected = SendMessageA(rows, LB_GETCURSEL, 0, 0);
+            Key(rows, VK_RETURN);
+        },
+        seen);
     EXPECT_FALSE(seen.okEnabledAtFirst);
     EXPECT_EQ(seen.rows, (std::vector<std::string>{"Arlequin", "Zazie en concert", "\xc9t\xe9 indien"}));
     ASSERT_NE(selected, LB_ERR);
@@ -83,22 +87,26 @@ TEST(ListDialog, entriesAreSortedAndEnterChoosesTheSelectedOneWhole)
 TEST(ListDialog, rawModeShowsTheEntryAsItStands)
 {
     Seen seen;
-    Choose({"b;2", "a;1"}, ModeRaw, [](HWND dialog, HWND) { Key(dialog, VK_ESCAPE); }, seen);
+    Choose(
+        {"b;2", "a;1"}, ModeRaw, [](HWND dialog, HWND) { Key(dialog, VK_ESCAPE); }, seen);
     EXPECT_EQ(seen.rows, (std::vector<std::string>{"a;1", "b;2"}));
 }
 
 TEST(ListDialog, doubleClickOnALineChoosesIt)
 {
     Seen seen;
-    const std::string chosen = Choose(kEvents, ModeEvent, [](HWND, HWND rows) {
-        RECT first{};
-        SendMessageA(rows, LB_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&first));
-        const LPARAM at = MAKELPARAM(first.left + 5, first.top + 2);
-        PostMessageA(rows, WM_LBUTTONDOWN, MK_LBUTTON, at);
-        PostMessageA(rows, WM_LBUTTONUP, 0, at);
-        PostMessageA(rows, WM_LBUTTONDBLCLK, MK_LBUTTON, at);
-        PostMessageA(rows, WM_LBUTTONUP, 0, at);
-    }, seen);
+    const std::string chosen = Choose(
+        kEvents, ModeEvent,
+        [](HWND, HWND rows) {
+            RECT first{};
+            SendMessageA(rows, LB_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&first));
+            const LPARAM at = MAKELPARAM(first.left + 5, first.top + 2);
+            PostMessageA(rows, WM_LBUTTONDOWN, MK_LBUTTON, at);
+            PostMessageA(rows, WM_LBUTTONUP, 0, at);
+            PostMessageA(rows, WM_LBUTTONDBLCLK, MK_LBUTTON, at);
+            PostMessageA(rows, WM_LBUTTONUP, 0, at);
+        },
+        seen);
     EXPECT_EQ(chosen, "Arlequin;7");
 }
 
@@ -106,14 +114,17 @@ TEST(ListDialog, enterWithNoLineChosenWaitsAndEscapeGivesUp)
 {
     Seen seen;
     bool stillOpen = false;
-    const std::string chosen = Choose(kEvents, ModeEvent, [&](HWND dialog, HWND rows) {
-        Key(rows, VK_RETURN);
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        stillOpen = IsWindow(dialog) && IsWindowVisible(dialog);
-        Key(rows, VK_ESCAPE);
-    }, seen);
+    const std::string chosen = Choose(
+        kEvents, ModeEvent,
+        [&](HWND dialog, HWND rows) {
+            Key(rows, VK_RETURN);
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            stillOpen = IsWindow(dialog) && IsWindowVisible(dialog);
+            Key(rows, VK_ESCAPE);
+        },
+        seen);
     EXPECT_TRUE(stillOpen);
     EXPECT_EQ(chosen, "");
 }
 
-} // namespace
+}  // namespace

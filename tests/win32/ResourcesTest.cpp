@@ -11,9 +11,13 @@
 
 namespace {
 
-HINSTANCE Module() { return GetModuleHandleA(nullptr); }
+HINSTANCE Module()
+{
+    return GetModuleHandleA(nullptr);
+}
 
-struct PictureCase {
+struct PictureCase
+{
     int id;
     int width;
     int height;
@@ -23,22 +27,18 @@ struct PictureCase {
 TEST(Resources, everyPictureLoadsAtItsSizeAndDepth)
 {
     std::vector<PictureCase> cases = {
-        {202, 259, 463, 24},
-        {156, 87, 21, 8}, {157, 87, 21, 8}, {164, 87, 21, 8},
-        {158, 96, 29, 8}, {160, 96, 29, 8}, {163, 96, 29, 8},
-        {167, 56, 21, 8}, {168, 56, 21, 8}, {169, 56, 21, 8},
-        {204, 76, 21, 24}, {205, 76, 21, 24}, {206, 76, 21, 24},
-        {211, 76, 21, 24}, {214, 76, 21, 24}, {213, 76, 21, 24},
-        {208, 12, 12, 24}, {209, 12, 12, 24},
-        {210, 223, 87, 24},
+        {202, 259, 463, 24}, {156, 87, 21, 8},  {157, 87, 21, 8},  {164, 87, 21, 8},   {158, 96, 29, 8},
+        {160, 96, 29, 8},    {163, 96, 29, 8},  {167, 56, 21, 8},  {168, 56, 21, 8},   {169, 56, 21, 8},
+        {204, 76, 21, 24},   {205, 76, 21, 24}, {206, 76, 21, 24}, {211, 76, 21, 24},  {214, 76, 21, 24},
+        {213, 76, 21, 24},   {208, 12, 12, 24}, {209, 12, 12, 24}, {210, 223, 87, 24},
     };
     for (int frame = 184; frame <= 191; ++frame) {
         cases.push_back({frame, 130, 38, 24});
     }
     for (const PictureCase& c : cases) {
         SCOPED_TRACE(c.id);
-        auto* bitmap = static_cast<HBITMAP>(LoadImageA(Module(), MAKEINTRESOURCEA(c.id),
-                                                       IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
+        auto* bitmap = static_cast<HBITMAP>(
+            LoadImageA(Module(), MAKEINTRESOURCEA(c.id), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
         ASSERT_NE(bitmap, nullptr);
         DIBSECTION section{};
         ASSERT_EQ(GetObjectA(bitmap, sizeof section, &section), static_cast<int>(sizeof section));
@@ -52,8 +52,8 @@ TEST(Resources, everyPictureLoadsAtItsSizeAndDepth)
 TEST(Resources, iconLoadsAtBothSystemSizes)
 {
     for (int side : {GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CXSMICON)}) {
-        auto* icon = static_cast<HICON>(
-            LoadImageA(Module(), MAKEINTRESOURCEA(128), IMAGE_ICON, side, side, 0));
+        auto* icon =
+            static_cast<HICON>(LoadImageA(Module(), MAKEINTRESOURCEA(128), IMAGE_ICON, side, side, 0));
         ASSERT_NE(icon, nullptr) << side;
         DestroyIcon(icon);
     }
@@ -107,7 +107,8 @@ INT_PTR CALLBACK QuietDialog(HWND, UINT message, WPARAM, LPARAM)
     return message == WM_INITDIALOG ? TRUE : FALSE;
 }
 
-struct ControlCase {
+struct ControlCase
+{
     int id;
     const char* windowClass;
     const char* text;
@@ -115,7 +116,8 @@ struct ControlCase {
     bool visible;
 };
 
-struct TemplateCase {
+struct TemplateCase
+{
     int id;
     const char* caption;
     std::vector<ControlCase> controls;
@@ -136,7 +138,8 @@ std::string ClassOf(HWND window)
     return name;
 }
 
-class Templates : public ::testing::Test {
+class Templates : public ::testing::Test
+{
 protected:
     static void SetUpTestSuite()
     {
@@ -148,7 +151,8 @@ protected:
 TEST_F(Templates, eachTemplateGivesItsControlsCaptionAndTabOrder)
 {
     const std::vector<TemplateCase> cases = {
-        {102, "Connexion en cours ...",
+        {102,
+         "Connexion en cours ...",
          {{1007, "Static", "Login", true, true},
           {1003, "Edit", "", true, true},
           {1008, "Static", "Mot de Passe", true, true},
@@ -156,10 +160,9 @@ TEST_F(Templates, eachTemplateGivesItsControlsCaptionAndTabOrder)
           {1045, "Button", "Conserver le mot de passe", true, true},
           {1028, "Button", "&Valider", false, true}},
          {1003, 1004, 1045, 1028}},
-        {133, "Dialog",
-         {{1024, "ListBox", "", true, true}, {1, "Button", "&Ok", false, true}},
-         {1024, 1}},
-        {141, "morvanel",
+        {133, "Dialog", {{1024, "ListBox", "", true, true}, {1, "Button", "&Ok", false, true}}, {1024, 1}},
+        {141,
+         "morvanel",
          {{1028, "Button", "&Evenement", true, true},
           {1029, "Button", "Imprimer", true, true},
           {1072, "Button", "Vidange", true, true},
@@ -176,7 +179,9 @@ TEST_F(Templates, eachTemplateGivesItsControlsCaptionAndTabOrder)
           {1070, "Static", "Statut :", true, true},
           {210, "Static", "", true, true}},
          {1028, 1029, 1072, 1064}},
-        {194, "T\xe9l\xe9" "chargement en cours  ...",
+        {194,
+         "T\xe9l\xe9"
+         "chargement en cours  ...",
          {{1028, "Button", "Animation", true, true}},
          {}},
     };
@@ -250,4 +255,4 @@ TEST_F(Templates, portListIsASortedDropDownList)
     DestroyWindow(dialog);
 }
 
-} // namespace
+}  // namespace
