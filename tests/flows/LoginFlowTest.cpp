@@ -205,7 +205,7 @@ TEST_P(GoodLogin, savesTheSettingsRunsTheConsoleThenCloses)
 
 INSTANTIATE_TEST_SUITE_P(KeepBox, GoodLogin,
                          testing::Values(KeepCase{"ticked", true, TestService::Password},
-                                         KeepCase{"unticked_passwordNotWritten", false, ""}),
+                                         KeepCase{"unticked_passwordNotWritten_StricterThanProtocol", false, ""}),
                          [](const testing::TestParamInfo<KeepCase>& info) { return std::string(info.param.name); });
 
 // "&Valider" reached again while the console runs (its window is modal, but a key or click

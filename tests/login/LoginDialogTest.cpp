@@ -300,7 +300,7 @@ TEST_P(GoodLogin, savesTheSettingsRunsTheConsoleAndEnds)
 
 INSTANTIATE_TEST_SUITE_P(KeepBox, GoodLogin,
                          testing::Values(KeepCase{"ticked", true, TestService::Password, true},
-                                         KeepCase{"unticked_passwordNotWritten", false, "", false}),
+                                         KeepCase{"unticked_passwordNotWritten_StricterThanProtocol", false, "", false}),
                          [](const testing::TestParamInfo<KeepCase>& info) { return std::string(info.param.name); });
 
 TEST_F(LoginDialog, startsWithTheRememberedLoginAndOnlyAKeptPassword)
