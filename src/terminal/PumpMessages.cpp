@@ -14,6 +14,19 @@ namespace
 // blocks on the device for at most this long between two pumps.
 constexpr uint32_t kPumpTurnMs = 2;
 
+// On a busy line the next byte is usually a fraction of a millisecond away: the wait looks
+// for it on the device this long before handing over to the user interface, which spares a
+// turn of its event loop a line. The user interface still gets a turn at least every
+// kLongestWithoutUi while bytes keep coming.
+constexpr uint32_t kDeviceFirstMs = 1;
+constexpr auto kLongestWithoutUi = std::chrono::milliseconds(10);
+
+std::chrono::steady_clock::time_point& LastUiTurn()
+{
+    static std::chrono::steady_clock::time_point last = std::chrono::steady_clock::now();
+    return last;
+}
+
 std::function<void()>& PumpHook()
 {
     static std::function<void()> hook;
@@ -57,10 +70,19 @@ void SetWaitHook(WaitHook hook)
 void WaitForDeviceOrEvents(SerialDevice* device, uint32_t ms)
 {
     if (const auto& wait = BlockingHook()) {
-        if (device != nullptr && device->WaitReadable(0) != SerialDevice::Wait::Timeout) {
-            return;
+        if (device != nullptr) {
+            const uint32_t first = std::min(ms, kDeviceFirstMs);
+            if (device->WaitReadable(first) != SerialDevice::Wait::Timeout) {
+                if (std::chrono::steady_clock::now() - LastUiTurn() >= kLongestWithoutUi) {
+                    wait(kNoWaitHandle, 0);
+                    LastUiTurn() = std::chrono::steady_clock::now();
+                }
+                return;
+            }
+            ms -= first;
         }
         wait(device != nullptr ? device->Handle() : kNoWaitHandle, ms);
+        LastUiTurn() = std::chrono::steady_clock::now();
         return;
     }
     if (PumpHook()) {

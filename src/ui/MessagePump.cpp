@@ -14,6 +14,10 @@ namespace {
 // the descriptor's input (through the notifier) or any event of the UI.
 void WaitForEvents(WaitHandle handle, uint32_t ms)
 {
+    if (ms == 0) {
+        QCoreApplication::processEvents();
+        return;
+    }
     std::optional<QSocketNotifier> input;
     if (handle != kNoWaitHandle) {
         input.emplace(static_cast<qintptr>(handle), QSocketNotifier::Read);
