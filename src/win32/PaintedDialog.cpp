@@ -3,6 +3,8 @@
 #include "win32/PictureButton.h"
 #include "win32/ResourceIds.h"
 
+#include <commctrl.h>
+
 namespace {
 
 HINSTANCE Module()
@@ -231,4 +233,10 @@ void PaintedDialog::DragOwners(const RECT& dragged)
         SetWindowPos(owner, nullptr, dragged.left, dragged.top, 0, 0,
                      SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
+}
+
+void RegisterControlClasses()
+{
+    INITCOMMONCONTROLSEX classes{sizeof classes, ICC_PROGRESS_CLASS | ICC_STANDARD_CLASSES};
+    InitCommonControlsEx(&classes);
 }

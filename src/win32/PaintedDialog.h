@@ -75,3 +75,7 @@ private:
     HBRUSH ground_ = nullptr;
     SIZE groundSize_{};
 };
+
+// Registers the common-control classes the templates use (the progress bar among them);
+// once per process, before the first dialog.
+void RegisterControlClasses();

@@ -5,10 +5,10 @@
 #include "terminal/PumpMessages.h"
 #include "web/WebGlobal.h"
 #include "win32/LoginDialog.h"
+#include "win32/PaintedDialog.h"
 #include "win32/Pump.h"
 
 #include <windows.h>
-#include <commctrl.h>
 
 #include <chrono>
 #include <string>
@@ -17,8 +17,7 @@
 int main(int argc, char** argv)
 {
     const WebGlobalInit web;
-    INITCOMMONCONTROLSEX classes{sizeof classes, ICC_PROGRESS_CLASS | ICC_STANDARD_CLASSES};
-    InitCommonControlsEx(&classes);
+    RegisterControlClasses();
     SetPumpHook(PumpPending);
 
     std::string commandLine;

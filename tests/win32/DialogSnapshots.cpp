@@ -109,8 +109,7 @@ int main(int argc, char** argv)
         return 2;
     }
     folder = argv[1];
-    INITCOMMONCONTROLSEX classes{sizeof classes, ICC_PROGRESS_CLASS | ICC_STANDARD_CLASSES};
-    InitCommonControlsEx(&classes);
+    RegisterControlClasses();
 
     const std::vector<std::pair<int, std::vector<Pictures>>> dialogs = {
         {ResourceIds::kLoginTemplate, {{1028, 156, 157, 164}}},

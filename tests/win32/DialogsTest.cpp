@@ -28,8 +28,7 @@ class Dialogs : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        INITCOMMONCONTROLSEX classes{sizeof classes, ICC_PROGRESS_CLASS | ICC_STANDARD_CLASSES};
-        InitCommonControlsEx(&classes);
+        RegisterControlClasses();
     }
 };
 

@@ -1,6 +1,8 @@
 // The resources every Windows dialog relies on, read back from this program's own image:
 // the pictures at their sizes and depths, the icon, the version, the manifest, and each
 // template built into a real (hidden) dialog with its controls, classes and Tab order.
+#include "win32/PaintedDialog.h"
+
 #include <windows.h>
 #include <commctrl.h>
 
@@ -143,8 +145,7 @@ class Templates : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        INITCOMMONCONTROLSEX classes{sizeof classes, ICC_PROGRESS_CLASS | ICC_STANDARD_CLASSES};
-        InitCommonControlsEx(&classes);
+        RegisterControlClasses();
     }
 };
 
