@@ -44,6 +44,16 @@ void PumpPending()
     }
 }
 
+void WaitForMessagesOrPort(WaitHandle handle, uint32_t ms)
+{
+    HANDLE port = reinterpret_cast<HANDLE>(handle);
+    const DWORD count = handle == kNoWaitHandle ? 0 : 1;
+    // MWMO_INPUTAVAILABLE: a message that the port's own wait already saw, and left in the
+    // queue, ends this wait too instead of lying there until the time is up.
+    MsgWaitForMultipleObjectsEx(count, count == 0 ? nullptr : &port, ms, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+    PumpPending();
+}
+
 std::string RunQuiet(HWND window, std::function<std::string()> work)
 {
     HANDLE finished = CreateEventA(nullptr, TRUE, FALSE, nullptr);

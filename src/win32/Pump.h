@@ -1,5 +1,7 @@
 #pragma once
 
+#include "terminal/PumpMessages.h"
+
 #include <windows.h>
 
 #include <functional>
@@ -9,6 +11,10 @@
 // layer's pump hook. While the key shield is up, keys are dropped: during a flow a key
 // would reach whatever control the focus fell to, and Enter would end the console.
 void PumpPending();
+
+// The terminal layer's blocking wait: sleeps until the port's received-character event
+// fires, a message is there or ms have passed, then handles the messages.
+void WaitForMessagesOrPort(WaitHandle handle, uint32_t ms);
 void RaiseKeyShield();
 void LowerKeyShield();
 

@@ -19,6 +19,7 @@ int main(int argc, char** argv)
     const WebGlobalInit web;
     RegisterControlClasses();
     SetPumpHook(PumpPending);
+    SetWaitHook(WaitForMessagesOrPort);
 
     std::string commandLine;
     for (int i = 1; i < argc; ++i) {
