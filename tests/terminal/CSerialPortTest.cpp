@@ -110,17 +110,19 @@ TEST_F(SerialPortRealTimeTest, receiveLine_withoutCarriageReturn_isNoLine_Strict
 TEST_F(SerialPortRealTimeTest, receiveLine_idleTimeoutCountsFromTheLastByte)
 {
     ASSERT_TRUE(m_port.Open(m_line.Name()));
-    std::thread trickle([this] {
-        for (char c : std::string("abcd")) {
-            std::this_thread::sleep_for(150ms);
+    // Bytes every 100 ms for a second under an idle limit of 600 ms: the line takes longer
+    // than the limit, and a loaded machine may be late by half a second before a gap
+    // reaches it.
+    const std::string trickled = "abcdefghi";
+    std::thread trickle([this, trickled] {
+        for (char c : trickled + "\r") {
+            std::this_thread::sleep_for(100ms);
             m_line.Sim().Inject(std::string(1, c));
         }
-        std::this_thread::sleep_for(150ms);
-        m_line.Sim().Inject("\r");
     });
     const uint64_t start = Now();
-    EXPECT_EQ(m_port.ReceiveLine(250), "abcd");
-    EXPECT_GE(Now() - start, 700u);
+    EXPECT_EQ(m_port.ReceiveLine(600), trickled);
+    EXPECT_GE(Now() - start, 1000u);
     trickle.join();
 }
 
