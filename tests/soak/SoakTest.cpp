@@ -1,6 +1,7 @@
 // Many dadudeznisations in a row on one console, as a box office runs it all day: each
 // must succeed, and the process must hold no more descriptors, threads or memory at the
-// end than after the first run.
+// end than after the first run. The terminal's pauses and windows run on virtual time:
+// what piles up over a day is the same, and the real waits have tests of their own.
 #include "ConsoleFlows.h"
 #include "FlowMessages.h"
 
@@ -81,6 +82,7 @@ protected:
         const std::string prefix = Prefix(run);
         if (!m_terminal) {
             StartRunTerminal(run);
+            m_virtualTime.Watch(*m_terminal);
         }
         m_boxes.Clear();
         Run(Flow::Evenement);
@@ -93,6 +95,7 @@ protected:
         ASSERT_EQ(base->lines.size(), BaseSent.size() + 2) << "run " << run;
         ASSERT_TRUE(PortClosed(*m_terminal)) << "run " << run;
         m_terminal->Stop();
+        m_virtualTime.Unwatch(*m_terminal);
         m_terminal.reset();
         // The simulator keeps every request it saw; they are not the console's to carry.
         Service().Sim().ClearRecords();
@@ -103,7 +106,7 @@ TEST_F(Soak, dadudeznisationsInARow_holdNoMoreDescriptorsThreadsOrMemory)
 {
     // The port list is filled when the console opens: COM7 must be there by then.
     StartRunTerminal(0);
-    OpenConsole();
+    OpenConsoleOnVirtualTime();
     Dadudeznise(0);
     const Usage start = Measure();
     const int runs = Runs();

@@ -18,6 +18,7 @@ class SimClock final : public Clock {
 public:
     // The simulators whose answers a wait lets come first; each must outlive the clock's use.
     void Watch(TerminalSim& sim) { m_sims.push_back(&sim); }
+    void Unwatch(TerminalSim& sim) { std::erase(m_sims, &sim); }
     void Advance(uint32_t ms) { m_now += ms; }
 
     uint64_t NowMs() override { return m_now; }
