@@ -81,7 +81,8 @@ void BM_ConsoleDownload(benchmark::State& state)
 BENCHMARK(BM_ConsoleDownload)->Apply(DownloadRuns);
 
 // The greeting of a terminal that does not answer, as the console shows it during its
-// one-minute window, cut short after a few seconds.
+// one-minute window, cut short after ten seconds (long enough that the console's first
+// paint and one late wake-up do not stand out).
 void BM_ConsoleGreetingSilentTerminal(benchmark::State& state)
 {
     TerminalSimOptions options;
@@ -89,21 +90,32 @@ void BM_ConsoleGreetingSilentTerminal(benchmark::State& state)
     ShownConsole console("Veuillez connecter le terminal de lecture");
     NoProgress progress;
     LinkedTerminal terminal(options, progress, false);
-    for (auto _ : state) {
-        QTimer::singleShot(3000, [&terminal] { terminal.Port().RequestCancel(); });
-        const double processBefore = ProcessCpuSeconds();
-        const double threadBefore = ThreadCpuSeconds();
-        const auto start = std::chrono::steady_clock::now();
+    // The console's first paints and the libraries' first calls are not the wait's.
+    const auto greet = [&terminal](int ms) {
+        QTimer::singleShot(ms, [&terminal] { terminal.Port().RequestCancel(); });
         std::string tag;
         terminal.Link().Handshake(tag);
+    };
+    const auto openAgain = [&terminal] {
+        // The cancel stays raised until the port opens again.
+        terminal.Link().CloseTerminal();
+        terminal.Link().OpenTerminal();
+    };
+    greet(1000);
+    openAgain();
+    for (auto _ : state) {
+        const double processBefore = ProcessCpuSeconds();
+        const double threadBefore = ThreadCpuSeconds();
+        const long sleepsBefore = ThreadSleeps();
+        const auto start = std::chrono::steady_clock::now();
+        greet(10'000);
         const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         state.SetIterationTime(elapsed);
         state.counters["cpu_share_of_a_core"] = (ProcessCpuSeconds() - processBefore) / elapsed;
         state.counters["ui_thread_cpu_share"] = (ThreadCpuSeconds() - threadBefore) / elapsed;
+        state.counters["ui_thread_sleeps_per_s"] = static_cast<double>(ThreadSleeps() - sleepsBefore) / elapsed;
         state.PauseTiming();
-        // The cancel stays raised until the port opens again.
-        terminal.Link().CloseTerminal();
-        terminal.Link().OpenTerminal();
+        openAgain();
         state.ResumeTiming();
     }
 }

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <stdexcept>
+#include <sys/resource.h>
 
 LinkedTerminal::LinkedTerminal(const TerminalSimOptions& options, ProgressSink& progress, bool greet)
     : m_sim(options)
@@ -71,6 +72,13 @@ void IdleRuns(benchmark::internal::Benchmark* bench)
     bench->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)->UseManualTime()->Unit(benchmark::kMillisecond);
 }
 
+long ThreadSleeps()
+{
+    rusage usage {};
+    getrusage(RUSAGE_THREAD, &usage);
+    return usage.ru_nvcsw;
+}
+
 double ThreadCpuSeconds()
 {
     timespec now {};
@@ -90,6 +98,7 @@ bool TimeDownloadAgainstStopAndWait(benchmark::State& state, LinkedTerminal& ter
 {
     const std::vector<std::string> lines = DownloadLines(base);
     const double cpuBefore = ThreadCpuSeconds();
+    const long sleepsBefore = ThreadSleeps();
     const auto start = std::chrono::steady_clock::now();
     if (!terminal.Download(base)) {
         state.SkipWithError("download failed");
@@ -97,6 +106,7 @@ bool TimeDownloadAgainstStopAndWait(benchmark::State& state, LinkedTerminal& ter
     }
     const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const double cpu = ThreadCpuSeconds() - cpuBefore;
+    const long sleeps = ThreadSleeps() - sleepsBefore;
 
     TerminalSim reference(options);
     std::string error;
@@ -104,7 +114,9 @@ bool TimeDownloadAgainstStopAndWait(benchmark::State& state, LinkedTerminal& ter
         state.SkipWithError(error.c_str());
         return false;
     }
+    const long senderSleepsBefore = ThreadSleeps();
     const StopAndWaitRun sender = StopAndWaitSend(reference.SlavePath(), lines);
+    const long senderSleeps = ThreadSleeps() - senderSleepsBefore;
     reference.Stop();
     if (!sender.ok) {
         state.SkipWithError("the stop-and-wait sender failed");
@@ -119,5 +131,7 @@ bool TimeDownloadAgainstStopAndWait(benchmark::State& state, LinkedTerminal& ter
     state.counters["cpu_us_per_line"] = cpu / count * 1e6;
     state.counters["cpu_share"] = cpu / elapsed;
     state.counters["stop_and_wait_cpu_us_per_line"] = sender.cpuSeconds / count * 1e6;
+    state.counters["sleeps_per_line"] = static_cast<double>(sleeps) / count;
+    state.counters["stop_and_wait_sleeps_per_line"] = static_cast<double>(senderSleeps) / count;
     return true;
 }

@@ -54,12 +54,17 @@ void DownloadRuns(benchmark::internal::Benchmark* bench);
 void IdleRuns(benchmark::internal::Benchmark* bench);
 
 double ThreadCpuSeconds();
+// The calling thread's voluntary context switches so far: how often it went to sleep.
+long ThreadSleeps();
 double ProcessCpuSeconds();
 
 // Times one download of the base through the link and, on a fresh simulator of the same
 // options, the stop-and-wait sender with the same lines. Sets the iteration's time to the
 // link's and these counters: acked_lines_per_s, over_stop_and_wait (the link's time over
 // the sender's), cpu_us_per_line and cpu_share (of the calling thread, the link's own),
-// stop_and_wait_cpu_us_per_line. False (the state skipped) when either failed.
+// stop_and_wait_cpu_us_per_line, and sleeps_per_line and stop_and_wait_sleeps_per_line (the
+// thread's voluntary context switches: on a virtual machine each costs more than the work
+// between two of them, and unlike the CPU time they hardly vary from run to run). False
+// (the state skipped) when either failed.
 bool TimeDownloadAgainstStopAndWait(benchmark::State& state, LinkedTerminal& terminal,
                                     const TerminalSimOptions& options, const CFileStringList& base);

@@ -14,17 +14,30 @@ namespace
 // blocks on the device for at most this long between two pumps.
 constexpr uint32_t kPumpTurnMs = 2;
 
-// On a busy line the next byte is usually a fraction of a millisecond away: the wait looks
-// for it on the device this long before handing over to the user interface, which spares a
-// turn of its event loop a line. The user interface still gets a turn at least every
-// kLongestWithoutUi while bytes keep coming.
-constexpr uint32_t kDeviceFirstMs = 1;
+// During an exchange the terminal's answer is a few milliseconds away (a line and its
+// acknowledgement take 5 ms at 115200 bit/s): the wait looks for it on the device alone
+// until the user interface is owed a turn, and only then hands over to the user
+// interface's blocking wait. A turn of the event loop a line, or a poll that times out
+// after a millisecond, costs the UI thread a wake-up more than the answer itself, which on
+// a virtual machine is dearer than all the rest of the line. The user interface gets a
+// turn at least every kLongestWithoutUi, while bytes keep coming as while the line is
+// silent.
 constexpr auto kLongestWithoutUi = std::chrono::milliseconds(10);
 
 std::chrono::steady_clock::time_point& LastUiTurn()
 {
     static std::chrono::steady_clock::time_point last = std::chrono::steady_clock::now();
     return last;
+}
+
+uint32_t UntilUiIsOwedATurn()
+{
+    const auto since = std::chrono::steady_clock::now() - LastUiTurn();
+    if (since >= kLongestWithoutUi) {
+        return 0;
+    }
+    return static_cast<uint32_t>(
+        std::chrono::ceil<std::chrono::milliseconds>(kLongestWithoutUi - since).count());
 }
 
 std::function<void()>& PumpHook()
@@ -71,9 +84,9 @@ void WaitForDeviceOrEvents(SerialDevice* device, uint32_t ms)
 {
     if (const auto& wait = BlockingHook()) {
         if (device != nullptr) {
-            const uint32_t first = std::min(ms, kDeviceFirstMs);
+            const uint32_t first = std::min(ms, UntilUiIsOwedATurn());
             if (device->WaitReadable(first) != SerialDevice::Wait::Timeout) {
-                if (std::chrono::steady_clock::now() - LastUiTurn() >= kLongestWithoutUi) {
+                if (UntilUiIsOwedATurn() == 0) {
                     wait(kNoWaitHandle, 0);
                     LastUiTurn() = std::chrono::steady_clock::now();
                 }
