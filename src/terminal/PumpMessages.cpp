@@ -15,13 +15,15 @@ namespace
 constexpr uint32_t kPumpTurnMs = 2;
 
 // During an exchange the terminal's answer is a few milliseconds away (a line and its
-// acknowledgement take 5 ms at 115200 bit/s): the wait looks for it on the device alone
-// until the user interface is owed a turn, and only then hands over to the user
-// interface's blocking wait. A turn of the event loop a line, or a poll that times out
-// after a millisecond, costs the UI thread a wake-up more than the answer itself, which on
-// a virtual machine is dearer than all the rest of the line. The user interface gets a
-// turn at least every kLongestWithoutUi, while bytes keep coming as while the line is
-// silent.
+// acknowledgement take 5 ms at 115200 bit/s): while the line talks, the wait looks for the
+// answer on the device alone until the user interface is owed a turn, and only then hands
+// over to the user interface's blocking wait. A turn of the event loop a line, or a poll
+// that times out after a millisecond, costs the UI thread a wake-up more than the answer
+// itself, which on a virtual machine is dearer than all the rest of the line. The user
+// interface gets a turn at least every kLongestWithoutUi, while bytes keep coming as while
+// the line is silent. A silent line (a terminal being greeted) is watched with the user
+// interface from the start: a look at the device alone would only add a wake-up to each of
+// the window's events.
 constexpr auto kLongestWithoutUi = std::chrono::milliseconds(10);
 
 std::chrono::steady_clock::time_point& LastUiTurn()
@@ -50,6 +52,13 @@ WaitHook& BlockingHook()
 {
     static WaitHook hook;
     return hook;
+}
+
+// Whether the device had a byte when the last wait ended.
+bool& LineTalks()
+{
+    static bool talks = false;
+    return talks;
 }
 
 void Block(SerialDevice* device, uint32_t ms)
@@ -84,8 +93,11 @@ void WaitForDeviceOrEvents(SerialDevice* device, uint32_t ms)
 {
     if (const auto& wait = BlockingHook()) {
         if (device != nullptr) {
-            const uint32_t first = std::min(ms, UntilUiIsOwedATurn());
+            // A look at the device comes first even on a silent line: it arms what the
+            // device's handle signals (the port's event on Windows).
+            const uint32_t first = LineTalks() ? std::min(ms, UntilUiIsOwedATurn()) : 0;
             if (device->WaitReadable(first) != SerialDevice::Wait::Timeout) {
+                LineTalks() = true;
                 if (UntilUiIsOwedATurn() == 0) {
                     wait(kNoWaitHandle, 0);
                     LastUiTurn() = std::chrono::steady_clock::now();
@@ -96,6 +108,9 @@ void WaitForDeviceOrEvents(SerialDevice* device, uint32_t ms)
         }
         wait(device != nullptr ? device->Handle() : kNoWaitHandle, ms);
         LastUiTurn() = std::chrono::steady_clock::now();
+        if (device != nullptr) {
+            LineTalks() = device->WaitReadable(0) != SerialDevice::Wait::Timeout;
+        }
         return;
     }
     if (PumpHook()) {

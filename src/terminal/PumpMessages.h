@@ -26,9 +26,10 @@ void SetWaitHook(WaitHook hook);
 
 // Waits at most ms for the device (when given) to have a byte, handling the user
 // interface's events meanwhile, and returns early after any of them. With a wait hook it
-// sleeps until something happens: on the device alone while the user interface had a turn
-// less than 10 ms ago, then on both; a byte that comes in that time costs no turn of the
-// user interface. With only a pump hook it turns every 2 ms, pumping each time; with
+// sleeps until something happens. While the line talks (the last wait ended with a byte
+// there) it waits on the device alone until the user interface is owed a turn (10 ms after
+// its last one), then on both, so a byte that comes in that time costs no turn of the user
+// interface; a silent line is watched with the user interface from the start. With only a pump hook it turns every 2 ms, pumping each time; with
 // neither it blocks on the device (or sleeps) for the whole time.
 void WaitForDeviceOrEvents(SerialDevice* device, uint32_t ms);
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -52,21 +53,22 @@ protected:
     std::vector<HookCall> m_calls;
 };
 
-TEST_F(DeviceWait, silentLine_isWatchedAloneUntilTheUiIsOwedATurnThenWithTheUi)
+TEST_F(DeviceWait, silentLine_isWatchedWithTheUiFromTheStart)
 {
-    GiveUiATurn();
-    const auto start = std::chrono::steady_clock::now();
+    // Whatever an earlier wait saw, the line has been silent through this one.
+    WaitForDeviceOrEvents(&m_device, 100);
+    m_calls.clear();
+
     WaitForDeviceOrEvents(&m_device, 100);
     ASSERT_EQ(m_calls.size(), 1u);
     EXPECT_EQ(m_calls[0].handle, m_device.Handle());
-    EXPECT_GE(m_calls[0].ms, 90u);
-    EXPECT_LT(m_calls[0].ms, 100u);
-    EXPECT_GE(std::chrono::steady_clock::now() - start, 9ms);
+    EXPECT_EQ(m_calls[0].ms, 100u);
 }
 
-TEST_F(DeviceWait, byteOnTheLine_costsNoTurnOfTheUiUntilItIsOwedOne)
+TEST_F(DeviceWait, talkingLine_costsNoTurnOfTheUiUntilItIsOwedOne)
 {
     PutByteOnTheLine();
+    WaitForDeviceOrEvents(&m_device, 100);
     // A loaded machine may hold the thread past the 10 ms between the turn and the wait;
     // the case is what happens when it does not.
     bool turnSpared = false;
@@ -82,6 +84,28 @@ TEST_F(DeviceWait, byteOnTheLine_costsNoTurnOfTheUiUntilItIsOwedOne)
     ASSERT_EQ(m_calls.size(), 1u);
     EXPECT_EQ(m_calls[0].handle, kNoWaitHandle);
     EXPECT_EQ(m_calls[0].ms, 0u);
+}
+
+TEST_F(DeviceWait, lineFallenSilent_isWatchedAloneUntilTheUiIsOwedATurnThenWithTheUi)
+{
+    PutByteOnTheLine();
+    WaitForDeviceOrEvents(&m_device, 100);
+    std::string taken;
+    m_device.Read(taken);
+    GiveUiATurn();
+
+    const auto start = std::chrono::steady_clock::now();
+    WaitForDeviceOrEvents(&m_device, 100);
+    ASSERT_EQ(m_calls.size(), 1u);
+    EXPECT_EQ(m_calls[0].handle, m_device.Handle());
+    EXPECT_GE(m_calls[0].ms, 90u);
+    EXPECT_LT(m_calls[0].ms, 100u);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, 9ms);
+
+    m_calls.clear();
+    WaitForDeviceOrEvents(&m_device, 100);
+    ASSERT_EQ(m_calls.size(), 1u);
+    EXPECT_EQ(m_calls[0].ms, 100u);
 }
 
 } // namespace
