@@ -285,7 +285,7 @@ TEST(UploadChecks, countLineIsReadUpToItsFirstOtherCharacter_Mended)
     } cases[] = {
         {"3", 3}, {" 3", 3}, {"\t3", 3}, {"\v 3", 3}, {"+3", 3}, {"3 checks", 3}, {"12 ", 12},
         {"3\x0b", 3}, {"03x", 3}, {"-1", -1}, {"0", 0}, {"abc", std::nullopt}, {"+", std::nullopt},
-        {" - 3", std::nullopt},
+        {" - 3", std::nullopt}, {"", std::nullopt},
     };
     for (const auto& c : cases) {
         UploadService service;
