@@ -61,6 +61,13 @@ bool& LineTalks()
     return talks;
 }
 
+// The user interface's blocking wait, with the time of its turn kept for UntilUiIsOwedATurn.
+void GiveUiATurn(const WaitHook& wait, WaitHandle handle, uint32_t ms)
+{
+    wait(handle, ms);
+    LastUiTurn() = std::chrono::steady_clock::now();
+}
+
 void Block(SerialDevice* device, uint32_t ms)
 {
     if (device != nullptr) {
@@ -99,15 +106,13 @@ void WaitForDeviceOrEvents(SerialDevice* device, uint32_t ms)
             if (device->WaitReadable(first) != SerialDevice::Wait::Timeout) {
                 LineTalks() = true;
                 if (UntilUiIsOwedATurn() == 0) {
-                    wait(kNoWaitHandle, 0);
-                    LastUiTurn() = std::chrono::steady_clock::now();
+                    GiveUiATurn(wait, kNoWaitHandle, 0);
                 }
                 return;
             }
             ms -= first;
         }
-        wait(device != nullptr ? device->Handle() : kNoWaitHandle, ms);
-        LastUiTurn() = std::chrono::steady_clock::now();
+        GiveUiATurn(wait, device != nullptr ? device->Handle() : kNoWaitHandle, ms);
         if (device != nullptr) {
             LineTalks() = device->WaitReadable(0) != SerialDevice::Wait::Timeout;
         }

@@ -29,8 +29,9 @@ void SetWaitHook(WaitHook hook);
 // sleeps until something happens. While the line talks (the last wait ended with a byte
 // there) it waits on the device alone until the user interface is owed a turn (10 ms after
 // its last one), then on both, so a byte that comes in that time costs no turn of the user
-// interface; a silent line is watched with the user interface from the start. With only a pump hook it turns every 2 ms, pumping each time; with
-// neither it blocks on the device (or sleeps) for the whole time.
+// interface; a silent line is watched with the user interface from the start. With only a
+// pump hook it turns every 2 ms, pumping each time; with neither it blocks on the device
+// (or sleeps) for the whole time.
 void WaitForDeviceOrEvents(SerialDevice* device, uint32_t ms);
 
 // Waits ms on the clock, pumping meanwhile. Returns false as soon as stop() holds (checked
