@@ -139,10 +139,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     CFileStringList list;
     list.SetSortMode(mode);
     list.Append("left over from the last answer");
-    SplitLines(body, list);
     const std::vector<std::string> entries = SplitBody(body);
+    FUZZ_CHECK(SplitLines(body, list, entries.size()));
     FUZZ_CHECK(list.Lines() == entries);
     FUZZ_CHECK(list.SortMode() == mode);
+    if (!entries.empty()) {
+        CFileStringList refused;
+        refused.Append("left over");
+        FUZZ_CHECK(!SplitLines(body, refused, entries.size() - 1) && refused.Count() == 0);
+    }
 
     for (std::size_t i = 0; i < entries.size(); ++i) {
         CheckEntry(entries[i]);

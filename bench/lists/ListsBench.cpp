@@ -96,7 +96,7 @@ void BM_SplitLines(benchmark::State& state)
     const std::string body = Body(EventEntries(static_cast<std::size_t>(state.range(0))));
     CFileStringList list;
     for (auto _ : state) {
-        SplitLines(body, list);
+        SplitLines(body, list, kMaxTicketBaseLines);
         benchmark::DoNotOptimize(list.Count());
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * body.size()));

@@ -129,7 +129,10 @@ void ConsoleFlow::Dadudeznise()
         return;
     }
     CFileStringList work;
-    SplitLines(result, work);
+    if (!SplitLines(result, work, kMaxChoiceEntries)) {
+        ShowUnexpectedError(m_view);
+        return;
+    }
     if (work.Count() == 0) {
         ShowInformation("Aucun \xE9v\xE8nement n'est actuellement disponible.");
         return;
@@ -144,7 +147,10 @@ void ConsoleFlow::Dadudeznise()
     if (ReportWebError(m_view, result) != 0) {
         return;
     }
-    SplitLines(result, work);
+    if (!SplitLines(result, work, kMaxChoiceEntries)) {
+        ShowUnexpectedError(m_view);
+        return;
+    }
     if (work.Count() == 0) {
         ShowInformation("Aucune repr\xE9sentation disponible");
         return;
@@ -165,7 +171,13 @@ void ConsoleFlow::Dadudeznise()
         if (ReportWebError(m_view, base) != 0) {
             return;
         }
-        SplitLines(base, work);
+        // A real base starts with its header line, never with a verdict: written, a verdict
+        // would replace the terminal's base with an empty one. A base longer than any hall is
+        // damaged.
+        if (!SplitLines(base, work, kMaxTicketBaseLines - 2) || IsResultToken(work.Get(0))) {
+            ShowUpdateFailed();
+            return;
+        }
         if (versionTag != TerminalLink::kVersion1) {
             work.Prepend(performanceEntry);
             work.Prepend(eventEntry);

@@ -37,6 +37,8 @@ public:
     std::size_t Prepend(std::string text);
     std::size_t Count() const { return m_lines.size(); }
     void Clear() { m_lines.clear(); }
+    // Room for count entries, so that a list built to a known length grows only once.
+    void Reserve(std::size_t count) { m_lines.reserve(count); }
     // A copy of the entry, or the empty text when index >= count.
     std::string Get(std::size_t index) const;
     // No effect when index >= count.

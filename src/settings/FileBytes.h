@@ -13,8 +13,13 @@ enum class FileRead {
 
 FileRead ReadFileBytes(const std::string& path, std::string& bytes, std::size_t maxBytes);
 
-// The temporary file a rewrite of path goes through: "~" in front of the file name.
-std::string TemporaryPathFor(const std::string& path);
+// The running program's process id.
+unsigned long CurrentProcessId();
+
+// The temporary file a rewrite of path goes through: "~" in front of the file name and the
+// writing process's id after it. Two copies of the program saving at once each write their
+// own, so neither renames the other's half-written file into place.
+std::string TemporaryPathFor(const std::string& path, unsigned long processId = CurrentProcessId());
 
 // Writes bytes to the temporary file (created with the POSIX mode, before any byte is
 // written; on Windows the file takes its folder's access rights),

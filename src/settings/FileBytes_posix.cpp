@@ -45,6 +45,11 @@ void SyncFolder(const std::string& folder)
 
 } // namespace
 
+unsigned long CurrentProcessId()
+{
+    return static_cast<unsigned long>(::getpid());
+}
+
 FileRead ReadFileBytes(const std::string& path, std::string& bytes, std::size_t maxBytes)
 {
     bytes.clear();

@@ -47,6 +47,11 @@ bool WriteAll(HANDLE file, const std::string& bytes)
 
 } // namespace
 
+unsigned long CurrentProcessId()
+{
+    return GetCurrentProcessId();
+}
+
 FileRead ReadFileBytes(const std::string& path, std::string& bytes, std::size_t maxBytes)
 {
     bytes.clear();

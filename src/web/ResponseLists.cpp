@@ -14,9 +14,15 @@ std::string Piece(const std::string& text, std::size_t position, std::size_t len
 
 } // namespace
 
-void SplitLines(const std::string& body, CFileStringList& list)
+bool SplitLines(const std::string& body, CFileStringList& list, std::size_t maxEntries)
 {
     list.Clear();
+    const std::size_t lineFeeds = static_cast<std::size_t>(std::count(body.begin(), body.end(), '\n'));
+    const std::size_t entries = lineFeeds + (!body.empty() && body.back() != '\n' ? 1 : 0);
+    if (entries > maxEntries) {
+        return false;
+    }
+    list.Reserve(entries);
     std::size_t begin = 0;
     while (begin < body.size()) {
         std::size_t end = body.find('\n', begin);
@@ -26,6 +32,7 @@ void SplitLines(const std::string& body, CFileStringList& list)
         list.Append(body.substr(begin, end - begin));
         begin = end + 1;
     }
+    return true;
 }
 
 std::string EntryId(const std::string& entry)

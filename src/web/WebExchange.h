@@ -26,6 +26,9 @@ inline constexpr const char* kConnexionError = "<CONNEXION ERROR>";
 inline constexpr const char* kNoLogAvailable = "<NO LOG AVAILABLE>";
 }  // namespace Token
 
+// Whether text is one of the result tokens, whole.
+bool IsResultToken(const std::string& text);
+
 // One blocking HTTPS GET on /apps2/index.php4, reduced to a result token or a body.
 // Safe to call from several threads at once.
 std::string WebExchange(const Endpoints& endpoints, bool testMode, int32_t operation,

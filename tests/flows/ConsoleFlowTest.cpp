@@ -8,6 +8,7 @@
 #include "TerminalSim.h"
 #include "TestService.h"
 #include "flows/ConsoleFlow.h"
+#include "web/ResponseLists.h"
 #include "terminal/PumpMessages.h"
 
 #include <gtest/gtest.h>
@@ -61,6 +62,8 @@ struct FlowCase
     std::vector<Box> boxes{};
     std::array<bool, 3> lamps{};
     std::vector<std::string> requests{};
+    // The terminal must not have received any base at all.
+    bool baseRefused = false;
 };
 
 void PrintTo(const FlowCase& test, std::ostream* out)
@@ -210,6 +213,9 @@ TEST_P(ConsoleFlowTest, operatorSeesTheOutcomeAndNothingIsLost)
     ExpectNothingLost(Service(), test.flow, *m_terminal, test.terminal, m_second.get(), toldSuccess,
                       m_view.lamps[2]);
     ExpectFlowEnded();
+    if (test.baseRefused) {
+        EXPECT_FALSE(m_terminal->Base().has_value()) << "a refused base reached the terminal";
+    }
     if (test.interrupt.act != Interrupt::Act::None) {
         EXPECT_TRUE(m_acted) << "the flow never reached the awaited wait";
     }
@@ -278,6 +284,35 @@ std::vector<FlowCase> ServiceRows()
                             .service = [fault] { Service().Sim().AddFault(fault); }, .terminal = WithChecks(),
                             .boxes = {box}, .lamps = operation.lamps, .requests = operation.requests});
         }
+    }
+
+    // Answers that cannot be a list: more lines than any real one holds (empty ones cost as
+    // much as any), or a ticket base that is only a verdict, which written would leave the
+    // terminal with an empty base.
+    const auto lines = [](std::size_t count) { return std::string(count, '\n'); };
+    const auto answer = [](int operation, SimFault fault) {
+        fault.operation = operation;
+        return [fault] { Service().Sim().AddFault(fault); };
+    };
+    rows.push_back({.name = "tooManyEvents_StricterThanProtocol",
+                    .service = answer(31, {.body = lines(kMaxChoiceEntries + 1)}), .terminal = WithChecks(),
+                    .boxes = {ErrorWeb}, .lamps = Off, .requests = {"31"}});
+    rows.push_back({.name = "tooManyPerformances_StricterThanProtocol",
+                    .service = answer(41, {.body = lines(kMaxChoiceEntries + 1)}), .terminal = WithChecks(),
+                    .boxes = {ErrorWeb}, .lamps = Off, .requests = UntilUpload});
+    rows.push_back({.name = "baseOfTooManyLines_StricterThanProtocol",
+                    .service = answer(51, {.body = lines(kMaxTicketBaseLines - 1)}), .terminal = WithChecks(),
+                    .boxes = {UpdateFailed}, .lamps = Uploaded, .requests = UntilBase, .baseRefused = true});
+    const std::vector<std::pair<std::string, SimFault>> verdicts = {
+        {"ProcessOk", {.contentType = "text/ok"}},
+        {"GoodLog", {.contentType = "text/good_pw"}},
+        {"NoLogAvailableBody", {.body = "<NO LOG AVAILABLE>"}},
+        {"ProcessOkFirstLine", {.body = "<PROCESS OK>\n7;Salle;0\n1;A1\n"}},
+    };
+    for (const auto& [name, fault] : verdicts) {
+        rows.push_back({.name = "baseThatIsAVerdict" + name + "_StricterThanProtocol", .service = answer(51, fault),
+                        .terminal = WithChecks(), .boxes = {UpdateFailed}, .lamps = Uploaded,
+                        .requests = UntilBase, .baseRefused = true});
     }
 
     return rows;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "settings/CFileStringList.h"
+#include "settings/FileBytes.h"
 
 #include "TempFolder.h"
 

@@ -155,7 +155,7 @@ TEST_P(CFileStringListSaveTest, writesCrLfLinesOverOldContent)
     EXPECT_EQ(list.SaveAs(path, false, c.checksum), 1);
     EXPECT_EQ(ReadBytes(path), c.bytes);
     EXPECT_EQ(list.Path(), path);
-    EXPECT_FALSE(Exists(m_folder / "~list.dat"));
+    EXPECT_FALSE(Exists(TemporaryPathFor(m_folder / "list.dat")));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -221,7 +221,7 @@ TEST_F(CFileStringListTest, save_usesPathRememberedByFailedLoad)
     list.Append("COM4");
     EXPECT_EQ(list.Save(false, false), 1);
     EXPECT_EQ(ReadBytes(path), "COM4\r\n");
-    EXPECT_FALSE(Exists(m_folder / "~defaut_Zorazo.dat"));
+    EXPECT_FALSE(Exists(TemporaryPathFor(m_folder / "defaut_Zorazo.dat")));
 }
 
 TEST_F(CFileStringListTest, relativePathWithoutFolder_savesThroughTildeName)
@@ -229,8 +229,8 @@ TEST_F(CFileStringListTest, relativePathWithoutFolder_savesThroughTildeName)
     CFileStringList list = ListOf({"COM2"});
     EXPECT_EQ(list.SaveAs("plain.dat", false, false), 1);
     EXPECT_EQ(ReadBytes(m_folder / "plain.dat"), "COM2\r\n");
-    std::filesystem::create_directory(m_folder / "~plain.dat");
-    ExpectFailedSaveKeepsTarget("plain.dat", "~plain.dat");
+    std::filesystem::create_directory(TemporaryPathFor(m_folder / "plain.dat"));
+    ExpectFailedSaveKeepsTarget("plain.dat", TemporaryPathFor("plain.dat"));
 }
 
 TEST_F(CFileStringListTest, failedSave_whenFolderIsMissing)
@@ -242,9 +242,9 @@ TEST_F(CFileStringListTest, failedSave_whenFolderIsMissing)
 
 TEST_F(CFileStringListTest, failedSave_whenTemporaryPathIsAFolder)
 {
-    std::filesystem::create_directory(m_folder / "~target.dat");
-    ExpectFailedSaveKeepsTarget(m_folder / "target.dat", m_folder / "~target.dat");
-    EXPECT_TRUE(std::filesystem::is_directory(m_folder / "~target.dat"));
+    std::filesystem::create_directory(TemporaryPathFor(m_folder / "target.dat"));
+    ExpectFailedSaveKeepsTarget(m_folder / "target.dat", TemporaryPathFor(m_folder / "target.dat"));
+    EXPECT_TRUE(std::filesystem::is_directory(TemporaryPathFor(m_folder / "target.dat")));
 }
 
 TEST_F(CFileStringListTest, failedSave_whenTargetIsAFolder_removesTemporaryFile)
@@ -254,7 +254,7 @@ TEST_F(CFileStringListTest, failedSave_whenTargetIsAFolder_removesTemporaryFile)
     CFileStringList list = ListOf({"x"});
     EXPECT_EQ(list.SaveAs(target, false, false), 0);
     EXPECT_TRUE(std::filesystem::is_directory(target));
-    EXPECT_FALSE(Exists(m_folder / "~target.dat"));
+    EXPECT_FALSE(Exists(TemporaryPathFor(m_folder / "target.dat")));
 }
 
 TEST_F(CFileStringListTest, entryAccess)

@@ -125,7 +125,7 @@ TEST_P(AbruptStop, saveKilledAtRandomMoments_leavesOldOrNewFileWhole)
         ::kill(pid, SIGKILL);
         int status = 0;
         ::waitpid(pid, &status, 0);
-        midSave += Exists(TemporaryPathFor(m_path));
+        midSave += Exists(TemporaryPathFor(m_path, static_cast<unsigned long>(pid)));
         const std::string held = Holds();
         ASSERT_TRUE(held == "old" || held == "new") << "after kill " << i << ": " << held;
         old += held == "old";
@@ -136,11 +136,49 @@ TEST_P(AbruptStop, saveKilledAtRandomMoments_leavesOldOrNewFileWhole)
     EXPECT_GT(old, 0) << "no kill landed after the second save";
     EXPECT_LT(old, Kills) << "no kill landed after the first save";
 
-    // A save after the last kill goes through whatever the kill left behind.
+    // A save after the last kill goes through, whatever the kill left behind.
     CFileStringList last = next;
     ASSERT_EQ(last.SaveAs(m_path, GetParam().scramble, GetParam().checksum), 1);
     EXPECT_EQ(Holds(), "new");
     EXPECT_FALSE(Exists(TemporaryPathFor(m_path)));
+}
+
+// Two copies of the program saving at once, and a third loading meanwhile: each writer goes
+// through a temporary file of its own, so no rename ever puts the other's half-written file in
+// place, and every load finds one whole file or the other.
+TEST_P(AbruptStop, twoCopiesSavingAtOnce_aLoadNeverSeesATornFile_StricterThanProtocol)
+{
+    constexpr int Loads = 20000;
+    const auto saveForEver = [&](const std::vector<std::string>& lines) {
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            CFileStringList list = ListOf(lines);
+            for (;;) {
+                list.SaveAs(m_path, GetParam().scramble, GetParam().checksum);
+            }
+        }
+        return pid;
+    };
+    const pid_t writers[] = {saveForEver(OldLines), saveForEver(NewLines())};
+    int old = 0;
+    std::string torn;
+    for (int i = 0; i < Loads && torn.empty(); ++i) {
+        const std::string held = Holds();
+        if (held == "old") {
+            ++old;
+        } else if (held != "new") {
+            torn = "load " + std::to_string(i) + ": " + held;
+        }
+    }
+    for (const pid_t writer : writers) {
+        ::kill(writer, SIGKILL);
+        ::waitpid(writer, nullptr, 0);
+    }
+    EXPECT_EQ(torn, "");
+    std::cout << Loads << " loads beside two writers: " << old << " found the first's file, " << Loads - old
+              << " the second's\n";
+    EXPECT_GT(old, 0) << "the first writer never got its file in";
+    EXPECT_LT(old, Loads) << "the second writer never got its file in";
 }
 
 // The size limit makes the kernel refuse the bytes past it (EFBIG), as a full disk would;

@@ -53,13 +53,13 @@ TEST_F(CFileStringListTest, failedWrite_keepsOldTargetWhole)
     ::sigaction(SIGXFSZ, &previousAction, nullptr);
     EXPECT_EQ(result, 0);
     EXPECT_EQ(ReadBytes(target), "old\r\n");
-    EXPECT_FALSE(Exists(m_folder / "~target.dat"));
+    EXPECT_FALSE(Exists(TemporaryPathFor(m_folder / "target.dat")));
 }
 
 TEST_F(CFileStringListTest, staleTemporaryFile_neverWidensTheMode)
 {
     const std::string target = m_folder / "secret.dat";
-    const std::string temporary = m_folder / "~secret.dat";
+    const std::string temporary = TemporaryPathFor(m_folder / "secret.dat");
     WriteBytes(temporary, "stale");
     ::chmod(temporary.c_str(), 0666);
     CFileStringList list = ListOf({"password"});
@@ -78,7 +78,7 @@ TEST_F(CFileStringListTest, plantedLinks_areReplacedNotWrittenThrough)
     WriteBytes(outsideTarget, "theirs\n");
     WriteBytes(outsideTemporary, "theirs too\n");
     ASSERT_EQ(::symlink(outsideTarget.c_str(), target.c_str()), 0);
-    ASSERT_EQ(::symlink(outsideTemporary.c_str(), (m_folder / "~config.dat").c_str()), 0);
+    ASSERT_EQ(::symlink(outsideTemporary.c_str(), (TemporaryPathFor(m_folder / "config.dat")).c_str()), 0);
 
     CFileStringList list = ListOf({"password"});
     ASSERT_EQ(list.SaveAs(target, true, true, CFileStringList::kOwnerOnlyFileMode), 1);

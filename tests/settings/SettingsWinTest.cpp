@@ -56,18 +56,19 @@ TEST(SettingsFolderWin, besideTheProgramWhenWritableElseInAppData)
     EXPECT_EQ(SettingsFolder(temp / "missing\\"), fallback) << "a second start finds the folder made by the first";
 }
 
-TEST(TemporaryPathWin, tildeGoesInFrontOfTheNameWhicheverSeparatorIsUsed)
+TEST(TemporaryPathWin, tildeInFrontOfTheNameAndTheProcessAfterItWhicheverSeparatorIsUsed)
 {
     const std::pair<std::string, std::string> cases[] = {
-        {"C:\\Dadudez\\config_Dadudez.dat", "C:\\Dadudez\\~config_Dadudez.dat"},
-        {"C:/Dadudez/config_Dadudez.dat", "C:/Dadudez/~config_Dadudez.dat"},
-        {"C:\\Dadudez/sub\\defaut_Zorazo.dat", "C:\\Dadudez/sub\\~defaut_Zorazo.dat"},
-        {"C:defaut_Zorazo.dat", "C:~defaut_Zorazo.dat"},
-        {"defaut_Zorazo.dat", "~defaut_Zorazo.dat"},
+        {"C:\\Dadudez\\config_Dadudez.dat", "C:\\Dadudez\\~config_Dadudez.dat.4242"},
+        {"C:/Dadudez/config_Dadudez.dat", "C:/Dadudez/~config_Dadudez.dat.4242"},
+        {"C:\\Dadudez/sub\\defaut_Zorazo.dat", "C:\\Dadudez/sub\\~defaut_Zorazo.dat.4242"},
+        {"C:defaut_Zorazo.dat", "C:~defaut_Zorazo.dat.4242"},
+        {"defaut_Zorazo.dat", "~defaut_Zorazo.dat.4242"},
     };
     for (const auto& [path, temporary] : cases) {
-        EXPECT_EQ(TemporaryPathFor(path), temporary);
+        EXPECT_EQ(TemporaryPathFor(path, 4242), temporary);
     }
+    EXPECT_EQ(TemporaryPathFor("a.dat"), "~a.dat." + std::to_string(GetCurrentProcessId()));
 }
 
 // Another program's handle on a file, opened with read and write sharing but not delete
@@ -109,7 +110,7 @@ TEST_F(CFileStringListTest, targetHeldOpenByAnotherProgram_failsAndKeepsTargetWh
     EXPECT_EQ(list.SaveAs(target, false, false), 0);
     held.Close();
     EXPECT_EQ(ReadBytes(target), "old\r\n");
-    EXPECT_FALSE(Exists(m_folder / "~config_Dadudez.dat"));
+    EXPECT_FALSE(Exists(TemporaryPathFor(m_folder / "config_Dadudez.dat")));
     EXPECT_EQ(list.SaveAs(target, false, false), 1) << "once the other program lets go";
     EXPECT_EQ(ReadBytes(target), "new\r\n");
 }

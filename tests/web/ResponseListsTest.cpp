@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace
@@ -38,9 +39,33 @@ class SplitLinesTest : public testing::TestWithParam<SplitCase>
 TEST_P(SplitLinesTest, replacesEntriesAndKeepsSortMode)
 {
     CFileStringList list = ListOf({"left over"}, CFileStringList::SortByDateTime);
-    SplitLines(GetParam().body, list);
+    EXPECT_TRUE(SplitLines(GetParam().body, list, GetParam().entries.size()));
     EXPECT_EQ(list.Lines(), GetParam().entries);
     EXPECT_EQ(list.SortMode(), CFileStringList::SortByDateTime);
+}
+
+// A body of more lines than the list may hold is refused whole, whatever makes its lines:
+// empty ones cost as much as any.
+TEST(SplitLinesLimit, moreLinesThanTheLimitLeaveTheListEmpty_StricterThanProtocol)
+{
+    const struct
+    {
+        std::string body;
+        std::size_t limit;
+        bool taken;
+    } cases[] = {
+        {"a\nb\nc", 3, true},       {"a\nb\nc\n", 3, true},   {"a\nb\nc\nd", 3, false},
+        {"\n\n\n", 3, true},         {"\n\n\n\n", 3, false},  {"", 0, true},
+        {"\n", 0, false},            {std::string(kMaxChoiceEntries, '\n'), kMaxChoiceEntries, true},
+        {std::string(kMaxChoiceEntries + 1, '\n'), kMaxChoiceEntries, false},
+    };
+    for (const auto& c : cases) {
+        CFileStringList list = ListOf({"left over"}, CFileStringList::SortByText);
+        EXPECT_EQ(SplitLines(c.body, list, c.limit), c.taken) << c.body.size() << " bytes, limit " << c.limit;
+        EXPECT_EQ(list.Count(), c.taken ? static_cast<std::size_t>(std::count(c.body.begin(), c.body.end(), '\n'))
+                                              + (!c.body.empty() && c.body.back() != '\n')
+                                        : 0u);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
