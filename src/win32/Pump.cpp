@@ -5,12 +5,27 @@
 
 namespace {
 
-// Only the window's thread touches it.
+// Only the window's thread touches them.
 int keyShield = 0;
+HWND quietWindow = nullptr;
 
 bool IsKey(UINT message)
 {
     return message >= WM_KEYFIRST && message <= WM_KEYLAST;
+}
+
+bool IsClick(UINT message)
+{
+    return (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST)
+           || (message >= WM_NCMOUSEMOVE && message <= WM_NCXBUTTONDBLCLK);
+}
+
+// A disabled dialog still lets keys reach the control that holds the focus, and Wine lets
+// clicks reach its controls too: while work runs behind a window, neither may start it again.
+bool IsInputForQuietWindow(const MSG& message)
+{
+    return quietWindow && (IsKey(message.message) || IsClick(message.message))
+           && (message.hwnd == quietWindow || IsChild(quietWindow, message.hwnd));
 }
 
 }  // namespace
@@ -36,7 +51,7 @@ void PumpPending()
             PostQuitMessage(static_cast<int>(message.wParam));
             return;
         }
-        if (keyShield > 0 && IsKey(message.message)) {
+        if ((keyShield > 0 && IsKey(message.message)) || IsInputForQuietWindow(message)) {
             continue;
         }
         TranslateMessage(&message);
@@ -63,11 +78,15 @@ std::string RunQuiet(HWND window, std::function<std::string()> work)
         SetEvent(finished);
     });
     const bool wasEnabled = window && !EnableWindow(window, FALSE);
+    const HWND outerQuietWindow = std::exchange(quietWindow, window);
     while (MsgWaitForMultipleObjects(1, &finished, FALSE, INFINITE, QS_ALLINPUT) != WAIT_OBJECT_0) {
         PumpPending();
     }
     worker.join();
     CloseHandle(finished);
+    // What the operator pressed meanwhile is dropped, not kept for after.
+    PumpPending();
+    quietWindow = outerQuietWindow;
     if (wasEnabled) {
         EnableWindow(window, TRUE);
     }

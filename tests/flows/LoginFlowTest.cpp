@@ -25,6 +25,7 @@ TestService& Service()
 }
 
 const std::string Connected = "Connect\xE9";
+const auto kProbeOutlasted = std::chrono::seconds(Endpoints{}.probeTimeoutSeconds + 10);
 const std::string NotConnected = "Non connect\xE9";
 const std::string CannotGoOn = "Impossible de continuer";
 const Box Fatal{"Erreur fatale",
@@ -42,12 +43,14 @@ protected:
         m_folder = Service().NewFolder();
     }
 
-    // A flow probing the service every period, started, its first answer shown.
+    // A flow probing the service every period, started, the service seen as reachable. The
+    // wait outlasts the probe's own time-out, so a slow probe ends before the wait does.
     LoginFlow& StartReady(const std::string& password, bool keep = false)
     {
         m_flow.emplace(m_view, LoginSetup{m_folder, "test", Service().GetEndpoints(), 10min});
         m_flow->Start();
-        EXPECT_TRUE(m_view.WaitForCaptions(1, 10s));
+        EXPECT_TRUE(m_view.WaitForCaptions(1, kProbeOutlasted));
+        EXPECT_EQ(m_view.captions, std::vector<std::string>{Connected}) << "the first probe did not see the service";
         m_view.login = TestService::Login;
         m_view.password = password;
         m_view.keep = keep;
@@ -75,7 +78,7 @@ TEST_F(LoginFlowTest, validerFollowsTheFirstProbeTheFieldsAndEachChangeOfAnswer)
     EXPECT_EQ(m_view.login, "");
     m_view.login = "x";
     m_view.password = "y";
-    ASSERT_TRUE(m_view.WaitForCaptions(1, 10s));
+    ASSERT_TRUE(m_view.WaitForCaptions(1, kProbeOutlasted));
     EXPECT_EQ(m_view.captions, std::vector<std::string>{Connected});
     EXPECT_TRUE(m_view.validerEnabled);
 

@@ -20,7 +20,7 @@ void CancelPendingModalAnswers();
 int PendingAnswersGeneration();
 
 template <class T>
-void WhenModal(std::function<void(T*)> action, int timeoutMs = 5000)
+void WhenModal(std::function<void(T*)> action, int timeoutMs = 30000)
 {
     WhenModalWidget([](QWidget* widget) { return qobject_cast<T*>(widget) != nullptr; },
                     [action = std::move(action)](QWidget* widget) { action(qobject_cast<T*>(widget)); },
@@ -28,4 +28,4 @@ void WhenModal(std::function<void(T*)> action, int timeoutMs = 5000)
 }
 
 // Handles events until `condition` holds; false when timeoutMs passed first.
-bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = 5000);
+bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = 30000);

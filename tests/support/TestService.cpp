@@ -40,9 +40,9 @@ TestService::~TestService()
 
 Endpoints TestService::GetEndpoints() const
 {
-    Endpoints endpoints = SimEndpoints(m_port, m_caFile);
-    endpoints.probeTimeoutSeconds = 1;
-    return endpoints;
+    // The probe keeps the program's own time-out: a shorter one makes a loaded machine's slow
+    // handshake read as "Non connecté". A stopped service refuses at once anyway.
+    return SimEndpoints(m_port, m_caFile);
 }
 
 void TestService::Suspend()

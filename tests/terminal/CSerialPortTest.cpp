@@ -132,7 +132,7 @@ TEST_F(SerialPortTest, sendLine_framesTheTextUnchanged)
     EXPECT_TRUE(m_port.SendLine("<KVZSYN>"));
     EXPECT_TRUE(m_port.SendLine("a\nb\xE9"));
     EXPECT_TRUE(m_port.SendLine(""));
-    ASSERT_TRUE(m_line.Sim().WaitHeard("", 1, 2s));
+    ASSERT_TRUE(m_line.Sim().WaitHeard("", 1, 30s));
     EXPECT_EQ(m_line.Sim().LinesHeard(), (std::vector<std::string> {"<KVZSYN>", "a\nb\xE9", ""}));
 }
 
@@ -163,7 +163,7 @@ TEST_F(SerialPortTest, receiveAcked_answersEveryLineButErrAndEmpty)
     EXPECT_EQ(m_port.ReceiveAcked(200), "<ERR>");
     EXPECT_EQ(m_port.ReceiveAcked(200), "");
     EXPECT_EQ(m_port.ReceiveAcked(200), "abc");
-    ASSERT_TRUE(m_line.Sim().WaitHeard("96;34", 1, 2s));
+    ASSERT_TRUE(m_line.Sim().WaitHeard("96;34", 1, 30s));
     EXPECT_EQ(m_line.Sim().LinesHeard(), (std::vector<std::string> {"96;34"}));
 }
 

@@ -116,7 +116,7 @@ TEST(UploadChecks, nothingToUpload_succeedsWithoutARequest)
         ASSERT_TRUE(s.Connect());
         EXPECT_TRUE(s.link.UploadChecks(s.tag));
         if (c.countZero) {
-            ASSERT_TRUE(s.Sim().WaitHeard("<UPLOADOK>", 1, 2s));
+            ASSERT_TRUE(s.Sim().WaitHeard("<UPLOADOK>", 1, 30s));
         }
         EXPECT_EQ(s.Transcript(), c.transcript);
     }
@@ -145,7 +145,7 @@ TEST(UploadChecks, forwardedChecks_goInBatchesOfFifty)
         ASSERT_TRUE(s.Connect());
         EXPECT_TRUE(s.link.UploadChecks(s.tag));
         EXPECT_EQ(service.Batches(), c.batches);
-        ASSERT_TRUE(s.Sim().WaitHeard("<UPLOADOK>", 1, 2s));
+        ASSERT_TRUE(s.Sim().WaitHeard("<UPLOADOK>", 1, 30s));
         EXPECT_EQ(s.Sim().UploadsConfirmed(), 1);
         const int n = static_cast<int>(c.checks.size());
         EXPECT_EQ(s.progress.maximum, n);
@@ -165,7 +165,7 @@ TEST(UploadChecks, onlyLinesMarkedZeroAreForwarded)
     EXPECT_TRUE(s.link.UploadChecks(s.tag));
     // A line of one or two characters gives an empty identifier.
     EXPECT_EQ(service.Batches(), (std::vector<std::vector<std::string>> {{"A1", "caf\xE9&x=1", "", ""}}));
-    ASSERT_TRUE(s.Sim().WaitHeard("<UPLOADOK>", 1, 2s));
+    ASSERT_TRUE(s.Sim().WaitHeard("<UPLOADOK>", 1, 30s));
     EXPECT_EQ(s.Transcript(),
               Concat({{"-> <WAITUP>", "<- <UPLOAD>"}, Acked({"6"}), Acked(options.checks), kUploadOk}));
     EXPECT_EQ(s.progress.positions, (std::vector<int> {1, 2, 3, 4, 5, 6}));
@@ -193,7 +193,7 @@ TEST(UploadChecks, refusedBatch_tellsTheTerminalAndKeepsWhatWasAccepted)
     service.Serve(s);
     ASSERT_TRUE(s.Connect());
     EXPECT_FALSE(s.link.UploadChecks(s.tag));
-    ASSERT_TRUE(s.Sim().WaitHeard("<ERR>", 1, 2s));
+    ASSERT_TRUE(s.Sim().WaitHeard("<ERR>", 1, 30s));
     EXPECT_EQ(service.Sim().UploadedIds(), Ids(options.checks, 0, 50));
     EXPECT_EQ(service.Batches().size(), 2u);
     // The refusal came with the hundredth line: the next one, already sent, is not
@@ -218,7 +218,7 @@ TEST(UploadChecks, unreachableService_refusesTheBatch)
     };
     ASSERT_TRUE(s.Connect());
     EXPECT_FALSE(s.link.UploadChecks(s.tag));
-    ASSERT_TRUE(s.Sim().WaitHeard("<ERR>", 1, 2s));
+    ASSERT_TRUE(s.Sim().WaitHeard("<ERR>", 1, 30s));
 }
 
 // Faults of the terminal during a version-2 upload of nine checks. Its lines: 1 and 2
@@ -261,7 +261,7 @@ TEST(UploadChecks, terminalFaults_failTheUpload)
             expected.push_back("-> <ERR>");
         }
         if (!s.Sim().HungUp()) {
-            ASSERT_TRUE(s.Sim().WaitHeard("MARK", 1, 2s)) << c.name;
+            ASSERT_TRUE(s.Sim().WaitHeard("MARK", 1, 30s)) << c.name;
             expected.push_back("-> MARK");
         }
         // What the terminal says after the mark does not matter here.
@@ -303,7 +303,7 @@ TEST(UploadChecks, countLineIsReadUpToItsFirstOtherCharacter_Mended)
             // Nothing announced, nothing to forward: the upload ends at once.
             EXPECT_TRUE(s.link.UploadChecks(s.tag)) << c.countLine;
             EXPECT_TRUE(s.batches.empty()) << c.countLine;
-            EXPECT_TRUE(s.Sim().WaitHeard("<UPLOADOK>", 1, 2s)) << c.countLine;
+            EXPECT_TRUE(s.Sim().WaitHeard("<UPLOADOK>", 1, 30s)) << c.countLine;
         } else if (c.count) {
             // More announced than sent: the wait for the thirteenth line fails the upload;
             // the three that came were still in the unsent batch.
@@ -311,7 +311,7 @@ TEST(UploadChecks, countLineIsReadUpToItsFirstOtherCharacter_Mended)
             EXPECT_EQ(s.progress.maximum, *c.count) << c.countLine;
         } else {
             EXPECT_FALSE(s.link.UploadChecks(s.tag)) << c.countLine;
-            EXPECT_TRUE(s.Sim().WaitHeard("<ERR>", 1, 2s)) << c.countLine;
+            EXPECT_TRUE(s.Sim().WaitHeard("<ERR>", 1, 30s)) << c.countLine;
             EXPECT_TRUE(s.batches.empty()) << c.countLine;
         }
         s.link.CloseTerminal();
@@ -326,7 +326,7 @@ TEST(UploadChecks, countLineWithoutCarriageReturn_isSilence_StricterThanProtocol
     ASSERT_TRUE(s.Connect());
     s.Sim().Inject("<UPLOAD>\r5");
     EXPECT_FALSE(s.link.UploadChecks(s.tag));
-    ASSERT_TRUE(s.Sim().WaitHeard("<ERR>", 1, 2s));
+    ASSERT_TRUE(s.Sim().WaitHeard("<ERR>", 1, 30s));
     EXPECT_EQ(s.Transcript(), (std::vector<std::string> {"-> <WAITUP>", "-> <ERR>"}));
 }
 

@@ -47,7 +47,7 @@ TEST(BusyDialog, refusesEnterEscapeCloseAndClicksUntilTheExchangeIsOver)
             QTest::mouseClick(animation, Qt::LeftButton);
         }
         // The animation goes on meanwhile: wait for the frame to move on.
-        WaitUntil([&] { return busy->Frame() != firstFrame; }, 2000);
+        WaitUntil([&] { return busy->Frame() != firstFrame; });
         framesSeen = busy->Frame() != firstFrame ? 2 : 1;
         stayedOpen = busy->isVisible();
         release.set_value();

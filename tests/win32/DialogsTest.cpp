@@ -3,6 +3,7 @@
 #include "win32/BusyDialog.h"
 #include "win32/PaintedDialog.h"
 #include "win32/PictureButton.h"
+#include "win32/Pump.h"
 #include "win32/ResourceIds.h"
 #include "WaitForWindow.h"
 
@@ -90,6 +91,71 @@ private:
     }
     std::function<void(SteppedDialog&)> step_;
 };
+
+// The login template, whose "&Valider" runs slow work quietly, as the login check does; the
+// work presses "&Valider" again meanwhile with the keyboard and the mouse.
+class QuietWorkDialog : public PaintedDialog
+{
+public:
+    static constexpr int kValider = 1028;
+    QuietWorkDialog()
+        : PaintedDialog(ResourceIds::kLoginTemplate)
+    { }
+    int runs = 0;
+
+private:
+    static constexpr UINT kPress = WM_APP + 1;
+    static constexpr UINT kEnd = WM_APP + 2;
+
+    void OnInitDialog() override { PostMessageA(Window(), kPress, 0, 0); }
+    void OnCommand(int controlId, int notification) override
+    {
+        if (controlId != kValider || notification != BN_CLICKED) {
+            PaintedDialog::OnCommand(controlId, notification);
+            return;
+        }
+        ++runs;
+        HWND valider = GetDlgItem(Window(), kValider);
+        RunQuiet(Window(), [this, valider] {
+            for (const WPARAM key : {WPARAM{VK_SPACE}, WPARAM{VK_RETURN}}) {
+                PostMessageA(valider, WM_KEYDOWN, key, 0);
+                PostMessageA(valider, WM_CHAR, key == VK_RETURN ? '\r' : ' ', 0);
+                PostMessageA(valider, WM_KEYUP, key, 0xC0000001);
+            }
+            PostMessageA(valider, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+            PostMessageA(valider, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            // Pressed again as the work ends: still during the check.
+            PostMessageA(valider, WM_KEYDOWN, VK_SPACE, 0);
+            PostMessageA(valider, WM_KEYUP, VK_SPACE, 0xC0000001);
+            return std::string();
+        });
+        PostMessageA(Window(), kEnd, 0, 0);
+    }
+    bool OnMessage(UINT message, WPARAM, LPARAM, INT_PTR& result) override
+    {
+        if (message == kPress) {
+            HWND valider = GetDlgItem(Window(), kValider);
+            EnableWindow(valider, TRUE);
+            SetFocus(valider);
+            PostMessageA(valider, WM_KEYDOWN, VK_SPACE, 0);
+            PostMessageA(valider, WM_KEYUP, VK_SPACE, 0xC0000001);
+        } else if (message == kEnd) {
+            End(IDOK);
+        } else {
+            return false;
+        }
+        result = 0;
+        return true;
+    }
+};
+
+TEST_F(Dialogs, keysAndClicksOnTheButtonWhileItsWorkRunsQuietlyStartNoSecondRun)
+{
+    QuietWorkDialog dialog;
+    ASSERT_EQ(dialog.RunModal(nullptr), IDOK);
+    EXPECT_EQ(dialog.runs, 1);
+}
 
 TEST_F(Dialogs, draggingTheTopDialogMovesTheWholeStack)
 {

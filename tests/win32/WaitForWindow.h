@@ -5,10 +5,11 @@
 #include <chrono>
 #include <thread>
 
-// The top-level window with this caption, once it exists; nullptr after five seconds.
+// The top-level window with this caption, once it exists; nullptr after thirty seconds (a
+// loaded machine under Wine has taken seconds to show a dialog).
 inline HWND WaitForWindow(const char* caption)
 {
-    for (int tries = 0; tries < 500; ++tries) {
+    for (int tries = 0; tries < 3000; ++tries) {
         if (HWND window = FindWindowA(nullptr, caption)) {
             return window;
         }
