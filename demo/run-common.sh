@@ -29,22 +29,23 @@ trap 'exit 130' INT
 trap 'exit 143' TERM
 
 # Starts a program in the background with its output in a log, and waits for a line of
-# that log to match a pattern: the program's word that it is ready.
+# that log to match a pattern: the program's word that it is ready. A caller may allow more
+# than ten seconds in START_SECONDS.
 start_and_wait()
 {
-    local name=$1 log=$2 ready=$3
+    local name=$1 log=$2 ready=$3 seconds=${START_SECONDS:-10}
     shift 3
     : >"$log"
     "$@" >"$log" 2>&1 &
     local pid=$!
     pids+=("$pid")
     local i
-    for i in $(seq 100); do
+    for i in $(seq $((seconds * 10))); do
         grep -q "$ready" "$log" && return 0
         kill -0 "$pid" 2>/dev/null || fail "$name did not start: $(tail -n 3 "$log")"
         sleep 0.1
     done
-    fail "$name did not say it was ready within 10 s (see $log)"
+    fail "$name did not say it was ready within $seconds s (see $log)"
 }
 
 # What the simulators recorded: the identifiers service-sim accepted (operation 61) and the

@@ -2,7 +2,7 @@
 
 #include "ui/CTransparentBitmapButton.h"
 #include "ui/Win1252.h"
-#include "web/ResponseLists.h"
+#include "flows/ListDisplayLine.h"
 #include "ui_dialog133.h"
 
 #include <QKeyEvent>
@@ -32,18 +32,6 @@ void DlListClick::SetEntries(const CFileStringList& list)
     }
 }
 
-QString DlListClick::DisplayLine(const std::string& entry) const
-{
-    switch (m_displayMode) {
-    case ModeEvent:
-        return FromWin1252(EntryLabel(entry));
-    case ModePerformance:
-        return FromWin1252(FormatDateTime(EntryLabel(entry)));
-    default:
-        return FromWin1252(entry);
-    }
-}
-
 void DlListClick::OnInitDialog()
 {
     CMorvDialog::OnInitDialog();
@@ -53,7 +41,7 @@ void DlListClick::OnInitDialog()
     m_entries.SortEntries();
     // The list box does not sort: its rows stay the indexes of the sorted entries.
     for (const std::string& entry : m_entries.Lines()) {
-        m_ui->ctl1024->addItem(DisplayLine(entry));
+        m_ui->ctl1024->addItem(FromWin1252(ListDisplayLine(entry, m_displayMode)));
     }
     setWindowTitle(m_caption);
     m_ui->ctl1->LoadBitmaps(167, 168, 0, 169);

@@ -42,11 +42,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QString DisplayLine(const std::string& entry) const;
-
     std::unique_ptr<Ui::Dialog133> m_ui;
     CFileStringList m_entries;
-    int32_t m_displayMode = ModeRaw;
+    DisplayMode m_displayMode = ModeRaw;
     QString m_caption;
     std::string m_chosen;
 };

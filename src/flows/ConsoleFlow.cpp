@@ -122,15 +122,30 @@ void ConsoleFlow::OnVidange()
     EndFlow();
 }
 
+bool ConsoleFlow::FetchList(int32_t operation, const std::string& id, std::size_t maxEntries, CFileStringList& list)
+{
+    // The answer goes once it is split: a long one must not be held twice while the list is
+    // chosen from or written.
+    const std::string answer = RunWebExchange(operation, id);
+    if (ReportWebError(m_view, answer) != 0) {
+        return false;
+    }
+    if (!SplitLines(answer, list, maxEntries)) {
+        // More lines than any real list: a damaged answer.
+        if (operation == OpGetTicketBase) {
+            ShowUpdateFailed();
+        } else {
+            ShowUnexpectedError(m_view);
+        }
+        return false;
+    }
+    return true;
+}
+
 void ConsoleFlow::Dadudeznise()
 {
-    std::string result = RunWebExchange(OpListEvents, std::string());
-    if (ReportWebError(m_view, result) != 0) {
-        return;
-    }
     CFileStringList work;
-    if (!SplitLines(result, work, kMaxChoiceEntries)) {
-        ShowUnexpectedError(m_view);
+    if (!FetchList(OpListEvents, std::string(), kMaxChoiceEntries, work)) {
         return;
     }
     if (work.Count() == 0) {
@@ -143,12 +158,7 @@ void ConsoleFlow::Dadudeznise()
     }
     m_view.ShowEvent(EntryLabel(eventEntry));
 
-    result = RunWebExchange(OpListPerformances, EntryId(eventEntry));
-    if (ReportWebError(m_view, result) != 0) {
-        return;
-    }
-    if (!SplitLines(result, work, kMaxChoiceEntries)) {
-        ShowUnexpectedError(m_view);
+    if (!FetchList(OpListPerformances, EntryId(eventEntry), kMaxChoiceEntries, work)) {
         return;
     }
     if (work.Count() == 0) {
@@ -166,15 +176,14 @@ void ConsoleFlow::Dadudeznise()
     m_view.EnablePrint(true);
 
     RunTerminalAttempts([&](const std::string& versionTag) {
-        // The port stays open while the base is fetched.
-        const std::string base = RunWebExchange(OpGetTicketBase, performanceId);
-        if (ReportWebError(m_view, base) != 0) {
+        // The port stays open while the base is fetched. The two chosen entries go in front
+        // of it for a terminal of version 2.
+        if (!FetchList(OpGetTicketBase, performanceId, kMaxTicketBaseLines - 2, work)) {
             return;
         }
         // A real base starts with its header line, never with a verdict: written, a verdict
-        // would replace the terminal's base with an empty one. A base longer than any hall is
-        // damaged.
-        if (!SplitLines(base, work, kMaxTicketBaseLines - 2) || IsResultToken(work.Get(0))) {
+        // would replace the terminal's base with an empty one.
+        if (IsResultToken(work.Get(0))) {
             ShowUpdateFailed();
             return;
         }

@@ -6,6 +6,7 @@
 #include "terminal/CSerialPort.h"
 #include "terminal/TerminalLink.h"
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
@@ -57,6 +58,9 @@ private:
     void ShowInformation(const std::string& text);
 
     std::string RunWebExchange(int32_t operation, const std::string& id);
+    // Fetches a list behind the busy dialog into list; false, after the operator's box, when
+    // the answer is an error or holds more than maxEntries lines.
+    bool FetchList(int32_t operation, const std::string& id, std::size_t maxEntries, CFileStringList& list);
     bool UploadBatch(const std::vector<std::string>& identifiers);
 
     ConsoleView& m_view;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 namespace {
 
@@ -67,14 +68,21 @@ struct Exchange {
 size_t OnBody(char* data, size_t size, size_t count, void* userdata)
 {
     auto* exchange = static_cast<Exchange*>(userdata);
+    std::string& body = exchange->body;
     if (!exchange->classified) {
         exchange->classified = true;
         exchange->token = VerdictOf(exchange->handle);
+        // An announced length (never past the limit, refused before reading) is taken at once:
+        // growing by doubling would hold the old and the new copy side by side on the way.
+        curl_off_t announced = -1;
+        if (!exchange->token && curl_easy_getinfo(exchange->handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced) == CURLE_OK
+            && announced > 0 && static_cast<std::size_t>(announced) <= exchange->maxBytes) {
+            body.reserve(static_cast<std::size_t>(announced));
+        }
     }
     if (exchange->token) {
         return CURL_WRITEFUNC_ERROR;
     }
-    std::string& body = exchange->body;
     const size_t length = size * count;
     if (length > exchange->maxBytes - body.size()) {
         return CURL_WRITEFUNC_ERROR;
@@ -135,7 +143,7 @@ std::string WebExchange(const Endpoints& endpoints, bool testMode, int32_t opera
     if (result != CURLE_OK || !request.EndProved()) {
         return Token::kConnexionError;
     }
-    return exchange.body;
+    return std::move(exchange.body);
 }
 
 bool ProbeConnection(const Endpoints& endpoints, bool testMode)

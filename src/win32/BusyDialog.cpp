@@ -19,7 +19,7 @@ std::string BusyDialog::Run(HWND owner, std::function<std::string()> work)
     RunModal(owner);
     worker.join();
     std::lock_guard<std::mutex> guard(lock_);
-    return result_;
+    return std::move(result_);
 }
 
 void BusyDialog::Finish(std::string result)

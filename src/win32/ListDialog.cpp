@@ -1,6 +1,6 @@
 #include "win32/ListDialog.h"
 
-#include "web/ResponseLists.h"
+#include "flows/ListDisplayLine.h"
 #include "win32/ResourceIds.h"
 
 #include <utility>
@@ -22,18 +22,6 @@ std::string ListDialog::Run(HWND owner)
     return RunModal(owner) == IDOK ? chosen_ : std::string();
 }
 
-std::string ListDialog::DisplayLine(const std::string& entry) const
-{
-    switch (mode_) {
-    case ModeEvent:
-        return EntryLabel(entry);
-    case ModePerformance:
-        return FormatDateTime(EntryLabel(entry));
-    default:
-        return entry;
-    }
-}
-
 void ListDialog::OnInitDialog()
 {
     if (mode_ == ModePerformance) {
@@ -43,7 +31,7 @@ void ListDialog::OnInitDialog()
     // The list box does not sort: its rows stay the indexes of the sorted entries.
     HWND rows = GetDlgItem(Window(), ResourceIds::kListBox);
     for (const std::string& entry : entries_.Lines()) {
-        SendMessageA(rows, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(DisplayLine(entry).c_str()));
+        SendMessageA(rows, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(ListDisplayLine(entry, mode_).c_str()));
     }
     SetWindowTextA(Window(), caption_.c_str());
     ok_.Load(167, 168, 169);

@@ -21,7 +21,6 @@ private:
     void OnInitDialog() override;
     void OnCommand(int controlId, int notification) override;
     void OnOK() override;
-    std::string DisplayLine(const std::string& entry) const;
 
     std::string caption_;
     CFileStringList entries_;
