@@ -60,6 +60,20 @@ base_lines()
     if [ -f "$out/terminal-base.txt" ]; then wc -l < "$out/terminal-base.txt"; else echo 0; fi
 }
 
+# "&Valider" pressed again, with the keyboard and with the mouse at ($2, $3) in the login
+# window $1, while the login check runs (the driven runs slow it down by 2.5 s): the service
+# must hear one check, and one console must open.
+press_valider_during_check()
+{
+    sleep 0.3
+    xdotool key --delay 100 space Return
+    xdotool mousemove --window "$1" "$2" "$3" click 1
+}
+login_checks()
+{
+    grep -c '[?&]p=21&' "$out/service-sim.log" || true
+}
+
 # Saves the screen once window $2 (when given) has been painted.
 shot()
 {

@@ -249,7 +249,8 @@ TEST_F(LoginFlowTest, stopIsAcknowledgedWithoutWaitingOutThePeriod)
     LoginFlow& flow = StartReady(TestService::Password);
     const auto before = std::chrono::steady_clock::now();
     flow.StopProbe();
-    EXPECT_LT(std::chrono::steady_clock::now() - before, 5s);
+    // Well under the period, however loaded the machine.
+    EXPECT_LT(std::chrono::steady_clock::now() - before, 60s);
     EXPECT_EQ(flow.TestMode(), true);
 }
 

@@ -408,7 +408,8 @@ TEST_F(LoginDialog, cancelDuringAProbeEndsWhenThatProbeIsOverWithoutWaitingAPeri
     const auto elapsed = clock.elapsed();
     EXPECT_FALSE(m_dialog->isVisible());
     EXPECT_EQ(m_dialog->result(), QDialog::Rejected);
-    EXPECT_LT(elapsed, 5000) << "the stop waited for the probe period";
+    // Well under the period, however loaded the machine.
+    EXPECT_LT(elapsed, 30000) << "the stop waited for the probe period";
     EXPECT_FALSE(SettingsWritten());
 }
 

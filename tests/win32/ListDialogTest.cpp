@@ -72,8 +72,11 @@ TEST(ListDialog, entriesAreSortedAndEnterChoosesTheSelectedOneWhole)
         [&](HWND, HWND rows) {
             Key(rows, VK_DOWN);
             Key(rows, VK_DOWN);
-            std::this_thread::sleep_for(std::chrono::milliseconds(200));
-            selected = SendMessageA(rows, LB_GETCURSEL, 0, 0);
+            // Until both keys have moved the selection: a loaded machine may take its time.
+            for (int tries = 0; tries < 3000 && selected != 1; ++tries) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                selected = SendMessageA(rows, LB_GETCURSEL, 0, 0);
+            }
             Key(rows, VK_RETURN);
         },
         seen);
