@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <optional>
 
-// The port is opened for overlapped I/O. Reads take what the driver holds and return at
-// once; a wait is an overlapped WaitCommEvent for a received character, waited on with its
+// The port is opened for overlapped I/O. Reads ask for no more than the driver holds and
+// return at once; a wait is an overlapped WaitCommEvent for a received character, waited on with its
 // event, so a byte that arrives ends the wait at once and an idle line costs no processor
 // time. (Reads that wait by themselves, with ReadIntervalTimeout and
 // ReadTotalTimeoutMultiplier at MAXDWORD, never complete on Wine 8; checked on Wine only.)
@@ -42,14 +42,34 @@ std::optional<DWORD> BytesQueued(HANDLE port)
     return status.cbInQue;
 }
 
-// Runs one overlapped operation to its end; the port's time-outs bound it.
-bool Finish(HANDLE port, OVERLAPPED& operation, BOOL started, DWORD& count)
+// Waits for a pending overlapped operation to end. What should end it (the port's time-outs,
+// a new event mask) may be read otherwise by a driver (USB-serial drivers differ, and so does
+// Wine): after guardMs the operation alone is cancelled, so other operations on the port stay
+// armed. Once this returns the operation is over; count is what it moved.
+void Complete(HANDLE port, OVERLAPPED& operation, DWORD& count, DWORD guardMs)
+{
+    if (WaitForSingleObject(operation.hEvent, guardMs) != WAIT_OBJECT_0) {
+        CancelIoEx(port, &operation);
+    }
+    GetOverlappedResult(port, &operation, &count, TRUE);
+}
+
+// Runs one overlapped operation to its end, as Complete does; false when it did not start.
+bool Finish(HANDLE port, OVERLAPPED& operation, BOOL started, DWORD& count, DWORD guardMs)
 {
     if (started) {
         return true;
     }
-    return GetLastError() == ERROR_IO_PENDING && GetOverlappedResult(port, &operation, &count, TRUE);
+    if (GetLastError() != ERROR_IO_PENDING) {
+        return false;
+    }
+    Complete(port, operation, count, guardMs);
+    return true;
 }
+
+// A read asks only for bytes the driver already holds, and a closing port's event wait is
+// ended by the new mask: neither has anything to wait for.
+constexpr DWORD kNothingToWaitForMs = 100;
 
 } // namespace
 
@@ -105,7 +125,7 @@ void SerialDevice::Close()
         // A new mask completes the pending WaitCommEvent.
         SetCommMask(h.port, 0);
         DWORD ignored = 0;
-        GetOverlappedResult(h.port, &h.wait, &ignored, TRUE);
+        Complete(h.port, h.wait, ignored, kNothingToWaitForMs);
         h.waitPending = false;
     }
     // Bytes still in the transmit queue go out at the speed they were written at before the
@@ -202,11 +222,20 @@ SerialDevice::Wait SerialDevice::WaitReadable(uint32_t ms)
 SerialDevice::ReadResult SerialDevice::Read(std::string& out)
 {
     Handles& h = *m_handles;
+    // Only what the driver holds is asked for: a read of an empty queue may wait for the next
+    // byte whatever the time-outs say, and a silent line would then hold the program for good.
+    const std::optional<DWORD> queued = h.port == INVALID_HANDLE_VALUE ? std::nullopt : BytesQueued(h.port);
+    if (!queued) {
+        return ReadResult::HangUp;
+    }
+    if (*queued == 0) {
+        return ReadResult::Nothing;
+    }
     char chunk[4096];
+    const DWORD wanted = std::min<DWORD>(*queued, sizeof chunk);
     DWORD count = 0;
     ResetEvent(h.read.hEvent);
-    if (h.port == INVALID_HANDLE_VALUE
-        || !Finish(h.port, h.read, ReadFile(h.port, chunk, sizeof chunk, &count, &h.read), count)) {
+    if (!Finish(h.port, h.read, ReadFile(h.port, chunk, wanted, &count, &h.read), count, kNothingToWaitForMs)) {
         return ReadResult::HangUp;
     }
     if (count == 0) {
@@ -225,19 +254,10 @@ std::size_t SerialDevice::Write(std::string_view bytes)
     ResetEvent(h.write.hEvent);
     DWORD written = 0;
     const DWORD size = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), MAXDWORD));
-    if (WriteFile(h.port, bytes.data(), size, &written, &h.write)) {
-        return written;
-    }
-    if (GetLastError() != ERROR_IO_PENDING) {
-        return 0;
-    }
-    // The port's write time-out (50 + 5 n ms) ends the write; the wait here only guards
-    // against a driver that ignores it.
-    if (WaitForSingleObject(h.write.hEvent, static_cast<DWORD>(100 + 5 * bytes.size())) != WAIT_OBJECT_0) {
-        CancelIo(h.port);
-    }
-    GetOverlappedResult(h.port, &h.write, &written, TRUE);
-    return written;
+    // The port's write time-out (50 + 5 n ms) ends the write; the guard is for a driver that
+    // ignores it.
+    const BOOL started = WriteFile(h.port, bytes.data(), size, &written, &h.write);
+    return Finish(h.port, h.write, started, written, static_cast<DWORD>(100 + 5 * bytes.size())) ? written : 0;
 }
 
 void SerialDevice::Purge()

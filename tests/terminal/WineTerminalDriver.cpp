@@ -3,7 +3,8 @@
 // Windows program opens \\.\COMn and talks to it through Wine's serial layer.
 //   v1=COM11  version 1, three checks       v2=COM12  version 2, the same checks
 //   hangup=COM13  hangs up at its first line   rate=COM14  version 1 at 115200 bit/s
-//   err=COM15  answers the greeting with "<ERR>"
+//   err=COM15  answers the greeting with "<ERR>"     deafcradle=COM16  a cradle at 4800 bit/s
+//   silent=COM17  never answers the greeting       midline=COM18  stops in the middle of its first line
 // DADUDEZ_TERMINALS names them for the program; v1 and v2 write each base they receive to
 // $DADUDEZ_TERMINAL_SHARE/v1.txt and v2.txt. For the benchmark (--bench), the program prints
 // "elapsed_s=X" after its download from COM14, and the driver prints the time over the line
@@ -54,7 +55,9 @@ int main(int argc, char** argv)
     if (mkdtemp(share.data()) == nullptr) {
         return 1;
     }
-    std::vector<Terminal> terminals = {{"v1", 11, {}}, {"v2", 12, {}}, {"hangup", 13, {}}, {"rate", 14, {}}, {"err", 15, {}}};
+    std::vector<Terminal> terminals = {{"v1", 11, {}},     {"v2", 12, {}},     {"hangup", 13, {}},
+                                       {"rate", 14, {}},   {"err", 15, {}},    {"deafcradle", 16, {}},
+                                       {"silent", 17, {}}, {"midline", 18, {}}};
     for (int version : {1, 2}) {
         TerminalSimOptions& options = terminals[version - 1].options;
         options.version = version;
@@ -64,6 +67,11 @@ int main(int argc, char** argv)
     terminals[2].options.hangUpAt = 1;
     terminals[3].options.lineRate = 115200;
     terminals[4].options.errAt = 1;
+    // A cradle at a speed the port never probes, a terminal that never greets back, and one
+    // that stops in the middle of its first line.
+    terminals[5].options.cradleSpeed = 4800;
+    terminals[6].options.silenceFrom = 1;
+    terminals[7].options.cutAt = 1;
     std::vector<std::unique_ptr<TerminalSim>> sims;
     std::string names;
     for (const Terminal& terminal : terminals) {

@@ -306,6 +306,12 @@ void TerminalSim::SendLine(std::string text)
     if (m_options.silenceFrom != 0 && k >= m_options.silenceFrom) {
         return;
     }
+    if (m_options.cutAt != 0 && k >= m_options.cutAt) {
+        if (k == m_options.cutAt) {
+            WriteOut(text.substr(0, text.size() / 2));
+        }
+        return;
+    }
     if (k == m_options.errAt) {
         text = "<ERR>";
         std::lock_guard lock(m_mutex);

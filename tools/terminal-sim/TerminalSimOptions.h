@@ -23,6 +23,8 @@ struct TerminalSimOptions {
     uint32_t lineRate = 0;
     // Line k and every line after it are not sent.
     int silenceFrom = 0;
+    // Line k goes out only in part, without its carriage return, and nothing after it.
+    int cutAt = 0;
     // Line k is "<ERR>" instead, and the terminal goes back to waiting for a command.
     int errAt = 0;
     // Line k, normally an acknowledgement, is a wrong one.

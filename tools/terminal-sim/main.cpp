@@ -31,6 +31,7 @@ Options:
   --cradle-speed BPS        speed the cradle starts at (default 115200)
   --line-rate BPS           pace the line at BPS bit/s (default: unthrottled)
   --silence-from K          send nothing from the terminal's K-th line on
+  --cut-at K                send half the K-th line without its carriage return, then nothing
   --err-at K                send "<ERR>" as the K-th line
   --wrong-ack-at K          send a wrong acknowledgement as the K-th line
   --trailing-space-from K   end the K-th line and every later one with a space
@@ -85,6 +86,7 @@ int main(int argc, char** argv)
         {"--cradle-speed", [&](long long v) { options.cradleSpeed = static_cast<uint32_t>(v); }},
         {"--line-rate", [&](long long v) { options.lineRate = static_cast<uint32_t>(v); }},
         {"--silence-from", [&](long long v) { options.silenceFrom = static_cast<int>(v); }},
+        {"--cut-at", [&](long long v) { options.cutAt = static_cast<int>(v); }},
         {"--err-at", [&](long long v) { options.errAt = static_cast<int>(v); }},
         {"--wrong-ack-at", [&](long long v) { options.wrongAckAt = static_cast<int>(v); }},
         {"--trailing-space-from", [&](long long v) { options.trailingSpaceFrom = static_cast<int>(v); }},

@@ -3,6 +3,7 @@
 #include "settings/CFileStringList.h"
 #include "terminal/ComPorts.h"
 #include "terminal/CSerialPort.h"
+#include "terminal/PumpMessages.h"
 #include "terminal/SerialDevice.h"
 #include "terminal/TerminalLink.h"
 
@@ -10,7 +11,9 @@
 
 #include <windows.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -155,5 +158,73 @@ TEST(TerminalLinkWin, hangUpOrErrorEndsTheGreetingAtOnce)
         link.link.CloseTerminal();
     }
 }
+
+// Every wait of a line that stays silent ends on its own time-out, or on the operator's close
+// within a second, whatever the driver makes of a read with nothing to read: the opening over
+// a deaf cradle, the greeting of a silent terminal, a line stopped in the middle.
+struct SilentLineCase {
+    const char* name;
+    const char* terminal;
+    enum class Step { Opening, Greeting, Line } step;
+    int closedAfterMs;  // 0: left alone
+    int leastMs;
+    int mostMs;
+};
+
+void PrintTo(const SilentLineCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class SilentLineWin : public testing::TestWithParam<SilentLineCase> {};
+
+TEST_P(SilentLineWin, waitEndsOnItsTimeOutOrOnTheClose)
+{
+    const SilentLineCase& c = GetParam();
+    Link link(PortOf(c.terminal));
+    if (c.step != SilentLineCase::Step::Opening) {
+        ASSERT_TRUE(link.link.OpenTerminal());
+    }
+    const auto start = std::chrono::steady_clock::now();
+    const auto elapsedMs = [&] {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+    };
+    // The console's close box, pressed from inside the wait as the window's events would.
+    SetPumpHook([&] {
+        if (c.closedAfterMs != 0 && elapsedMs() >= c.closedAfterMs && !link.port.IsCancelRequested()) {
+            link.port.RequestCancel();
+        }
+    });
+    std::string tag;
+    switch (c.step) {
+    case SilentLineCase::Step::Opening:
+        EXPECT_FALSE(link.link.OpenTerminal());
+        break;
+    case SilentLineCase::Step::Greeting:
+        EXPECT_FALSE(link.link.Handshake(tag));
+        break;
+    case SilentLineCase::Step::Line:
+        ASSERT_TRUE(link.port.SendLine("<KVZSYN>"));
+        EXPECT_EQ(link.port.ReceiveLine(1000), "");
+        break;
+    }
+    const auto took = elapsedMs();
+    SetPumpHook(nullptr);
+    link.link.CloseTerminal();
+    EXPECT_GE(took, c.leastMs);
+    EXPECT_LT(took, c.mostMs);
+}
+
+// The close comes after a second and the wait must end within the next; left alone, the
+// opening and the greeting give up after their minute, and a line after its second of silence.
+INSTANTIATE_TEST_SUITE_P(
+    Rows, SilentLineWin,
+    testing::Values(
+        SilentLineCase{"deafCradleClosed", "deafcradle", SilentLineCase::Step::Opening, 1000, 1000, 2000},
+        SilentLineCase{"deafCradleForAMinute", "deafcradle", SilentLineCase::Step::Opening, 0, 60000, 75000},
+        SilentLineCase{"silentTerminalClosed", "silent", SilentLineCase::Step::Greeting, 1000, 1000, 2000},
+        SilentLineCase{"silentTerminalForAMinute", "silent", SilentLineCase::Step::Greeting, 0, 60000, 75000},
+        SilentLineCase{"stoppedMidLine", "midline", SilentLineCase::Step::Line, 0, 1000, 3000}),
+    [](const testing::TestParamInfo<SilentLineCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
