@@ -5,6 +5,9 @@
 
 #include <commctrl.h>
 
+#include <cmath>
+#include <tuple>
+
 namespace {
 
 HINSTANCE Module()
@@ -146,12 +149,42 @@ INT_PTR PaintedDialog::Handle(UINT message, WPARAM wParam, LPARAM lParam)
 void PaintedDialog::EraseBackground(HDC dc)
 {
     PaintBackground(dc, {0, 0});
+    std::tie(scaleX_, scaleY_) = Scale();
+}
+
+std::pair<float, float> PaintedDialog::Scale() const
+{
     RECT client{};
     GetClientRect(window_, &client);
-    if (pictureSize_.cx > 0 && pictureSize_.cy > 0) {
-        scaleX_ = static_cast<float>(client.right + 1) / static_cast<float>(pictureSize_.cx);
-        scaleY_ = static_cast<float>(client.bottom + 1) / static_cast<float>(pictureSize_.cy);
+    if (pictureSize_.cx <= 0 || pictureSize_.cy <= 0) {
+        return {0.0F, 0.0F};
     }
+    return {static_cast<float>(client.right + 1) / static_cast<float>(pictureSize_.cx),
+            static_cast<float>(client.bottom + 1) / static_cast<float>(pictureSize_.cy)};
+}
+
+RECT PaintedDialog::PlaceOf(const PlacedPicture& placed, std::pair<float, float> scale) const
+{
+    // At 125 % or 150 % the background is stretched and the lamps stand further apart: the
+    // panel under them is stretched by the same factor as the background, as the picture
+    // buttons are.
+    RECT place{};
+    GetWindowRect(placed.control, &place);
+    MapWindowPoints(nullptr, window_, reinterpret_cast<POINT*>(&place), 2);
+    BITMAP info{};
+    GetObjectA(placed.picture, sizeof info, &info);
+    place.right = place.left + static_cast<LONG>(std::ceil(static_cast<float>(info.bmWidth) * scale.first));
+    place.bottom = place.top + static_cast<LONG>(std::ceil(static_cast<float>(info.bmHeight) * scale.second));
+    return place;
+}
+
+std::vector<RECT> PaintedDialog::PicturePlaces() const
+{
+    std::vector<RECT> places;
+    for (const PlacedPicture& placed : pictures_) {
+        places.push_back(PlaceOf(placed, Scale()));
+    }
+    return places;
 }
 
 void PaintedDialog::PaintBackground(HDC dc, POINT origin) const
@@ -168,12 +201,14 @@ void PaintedDialog::PaintBackground(HDC dc, POINT origin) const
         SetStretchBltMode(dc, COLORONCOLOR);
         StretchBlt(dc, 0, 0, client.right, client.bottom, source, 0, 0, pictureSize_.cx, pictureSize_.cy,
                    SRCCOPY);
+        const std::pair<float, float> scale = Scale();
         for (const PlacedPicture& placed : pictures_) {
             SelectObject(source, placed.picture);
             BITMAP info{};
             GetObjectA(placed.picture, sizeof info, &info);
-            BitBlt(dc, placed.place.left, placed.place.top, info.bmWidth, info.bmHeight, source, 0, 0,
-                   SRCCOPY);
+            const RECT place = PlaceOf(placed, scale);
+            StretchBlt(dc, place.left, place.top, place.right - place.left, place.bottom - place.top, source, 0,
+                       0, info.bmWidth, info.bmHeight, SRCCOPY);
         }
         SelectObject(source, previous);
         DeleteDC(source);
@@ -218,10 +253,7 @@ void PaintedDialog::TakeOverPictureStatics()
         if (!picture) {
             continue;
         }
-        RECT place{};
-        GetWindowRect(child, &place);
-        MapWindowPoints(nullptr, window_, reinterpret_cast<POINT*>(&place), 2);
-        pictures_.push_back({place, picture});
+        pictures_.push_back({child, picture});
         ShowWindow(child, SW_HIDE);
     }
 }

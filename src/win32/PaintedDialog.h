@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <map>
+#include <utility>
 #include <vector>
 
 class PictureButton;
@@ -26,6 +27,10 @@ public:
     // Client size over picture size, as of the last background paint.
     float ScaleX() const { return scaleX_; }
     float ScaleY() const { return scaleY_; }
+
+    // Where the pictures taken over from picture statics are painted, in client coordinates,
+    // at the dialog's present scale.
+    std::vector<RECT> PicturePlaces() const;
 
     // Paints what lies under the client point origin (the background and the pictures on it)
     // at the device context's origin.
@@ -53,12 +58,16 @@ private:
     HBRUSH GroundFor(HWND control, HDC dc);
 
     // A picture static (the console's lamp panel) is painted with the background instead of
-    // as a window of its own: a sibling window would paint over the lamps that lie on it.
+    // as a window of its own: a sibling window would paint over the lamps that lie on it. The
+    // hidden static keeps its place, which the system moves with the dialog's scale.
     struct PlacedPicture
     {
-        RECT place;
+        HWND control;
         HBITMAP picture;  // owned by its static
     };
+    // The client size over the background picture's size.
+    std::pair<float, float> Scale() const;
+    RECT PlaceOf(const PlacedPicture& placed, std::pair<float, float> scale) const;
 
     int templateId_;
     HWND window_ = nullptr;
