@@ -15,12 +15,12 @@ bool ProbePort(int number)
 {
     SerialDevice device;
     switch (device.Open(ComDevicePath(ComPortName(number)))) {
-    case ERROR_SUCCESS:
-    case ERROR_ACCESS_DENIED:      // held by another program: ports open exclusively
-    case ERROR_SHARING_VIOLATION:
-    case ERROR_BUSY:
-        return true;
-    default:
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
         return false;
+    default:
+        // Opened, held by another program, or refused by its driver (a device error, a
+        // Bluetooth port whose far end is away): the port is there, and the operator sees it.
+        return true;
     }
 }

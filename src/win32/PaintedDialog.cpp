@@ -5,6 +5,7 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <cmath>
 #include <tuple>
 
@@ -106,6 +107,7 @@ INT_PTR PaintedDialog::Handle(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_INITDIALOG:
         SendMessageA(window_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon_));
         SendMessageA(window_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon_));
+        CentreOnOwner();
         TakeOverPictureStatics();
         for (auto& [id, button] : buttons_) {
             button->Attach(*this);
@@ -256,6 +258,33 @@ void PaintedDialog::TakeOverPictureStatics()
         pictures_.push_back({child, picture});
         ShowWindow(child, SW_HIDE);
     }
+}
+
+void PaintedDialog::CentreOnOwner()
+{
+    // The template's centring puts a dialog in the middle of the screen: once the operator has
+    // moved the stack, the next dialog would open away from it.
+    HWND owner = GetWindow(window_, GW_OWNER);
+    if (!owner) {
+        return;
+    }
+    RECT ownerPlace{};
+    RECT place{};
+    GetWindowRect(owner, &ownerPlace);
+    GetWindowRect(window_, &place);
+    const LONG width = place.right - place.left;
+    const LONG height = place.bottom - place.top;
+    LONG left = (ownerPlace.left + ownerPlace.right - width) / 2;
+    LONG top = (ownerPlace.top + ownerPlace.bottom - height) / 2;
+    // Wholly on the owner's screen, its caption within reach.
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    if (GetMonitorInfoA(MonitorFromWindow(owner, MONITOR_DEFAULTTONEAREST), &monitor)) {
+        const RECT& work = monitor.rcWork;
+        left = std::max(work.left, std::min(left, work.right - width));
+        top = std::max(work.top, std::min(top, work.bottom - height));
+    }
+    SetWindowPos(window_, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void PaintedDialog::DragOwners(const RECT& dragged)

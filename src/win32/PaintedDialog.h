@@ -53,6 +53,7 @@ private:
     static INT_PTR CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     INT_PTR Handle(UINT message, WPARAM wParam, LPARAM lParam);
     void EraseBackground(HDC dc);
+    void CentreOnOwner();
     void DragOwners(const RECT& dragged);
     void TakeOverPictureStatics();
     HBRUSH GroundFor(HWND control, HDC dc);

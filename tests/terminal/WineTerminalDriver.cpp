@@ -5,6 +5,7 @@
 //   hangup=COM13  hangs up at its first line   rate=COM14  version 1 at 115200 bit/s
 //   err=COM15  answers the greeting with "<ERR>"     deafcradle=COM16  a cradle at 4800 bit/s
 //   silent=COM17  never answers the greeting       midline=COM18  stops in the middle of its first line
+//   refusing=COM19  a device that is no serial line   gone=COM20  a device that is not there
 // DADUDEZ_TERMINALS names them for the program; v1 and v2 write each base they receive to
 // $DADUDEZ_TERMINAL_SHARE/v1.txt and v2.txt. For the benchmark (--bench), the program prints
 // "elapsed_s=X" after its download from COM14, and the driver prints the time over the line
@@ -84,6 +85,14 @@ int main(int argc, char** argv)
         }
         names += std::string(terminal.name) + "=COM" + std::to_string(terminal.number) + " ";
     }
+    // Two ports with no terminal: one whose device is there but is no serial line, so it
+    // refuses the port's settings, and one whose device is gone.
+    std::error_code ignored;
+    for (const auto& [device, target] : {std::pair{"com19", "/dev/null"}, std::pair{"com20", "/nonexistent/ttyUSB9"}}) {
+        std::filesystem::remove(prefix + "/dosdevices/" + device, ignored);
+        std::filesystem::create_symlink(target, prefix + "/dosdevices/" + device, ignored);
+    }
+    names += "refusing=COM19 gone=COM20";
     setenv("DADUDEZ_TERMINALS", names.c_str(), 1);
     setenv("DADUDEZ_TERMINAL_SHARE", share.c_str(), 1);
 

@@ -190,6 +190,27 @@ TEST_F(Dialogs, draggingTheTopDialogMovesTheWholeStack)
     }
 }
 
+// The stack moved away from the screen's centre: the next dialog opens over its owner.
+TEST_F(Dialogs, aDialogOpensCentredOnItsOwnerWhereverTheOwnerStands)
+{
+    RECT ownerPlace{};
+    RECT place{};
+    SteppedDialog top([&](SteppedDialog& self) {
+        GetWindowRect(self.Window(), &place);
+        self.End(IDOK);
+    });
+    SteppedDialog owner([&](SteppedDialog& self) {
+        SetWindowPos(self.Window(), nullptr, 37, 41, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        GetWindowRect(self.Window(), &ownerPlace);
+        top.RunModal(self.Window());
+        self.End(IDOK);
+    });
+    ASSERT_EQ(owner.RunModal(nullptr), IDOK);
+    // Both templates are of one size: centred on the owner is right over it.
+    EXPECT_EQ(place.left, ownerPlace.left);
+    EXPECT_EQ(place.top, ownerPlace.top);
+}
+
 TEST_F(Dialogs, backgroundFillsTheClientAreaAndPictureButtonsShowNoKeyColour)
 {
     PictureButton ok(IDOK);

@@ -78,6 +78,10 @@ TEST(ComPortsWin, namesMapToDevicePathsAndOnlyLinkedPortsExist)
     EXPECT_EQ(ComDevicePath("COM07"), "");
     EXPECT_TRUE(ProbePort(ComPortNumber(PortOf("v1"))));
     EXPECT_FALSE(ProbePort(200));
+    // A port that is there but will not open is listed: the operator sees it, and the opening
+    // says what is wrong. Only a port that is not there at all is left out.
+    EXPECT_TRUE(ProbePort(ComPortNumber(PortOf("refusing"))));
+    EXPECT_FALSE(ProbePort(ComPortNumber(PortOf("gone"))));
 }
 
 bool RunningOnWine()
