@@ -1,12 +1,19 @@
 ; The Windows installer: per user (no administrator rights), a Start-menu entry, an
 ; uninstaller that leaves only the settings files the program wrote beside itself.
-; Built by the windows-package target: makensis -DVERSION=... -DEXE=... -DREADME=... -DOUT=...
+; Built by the windows-package target: makensis -DVERSION=... -DEXE=... -DREADME=... -DICON=... -DOUT=...
+; Its pages speak French, as the program does, and wear the program's icon.
 Unicode true
 ; A 64-bit installer for a 64-bit program (and a Wine without its 32-bit half can run it).
 Target amd64-unicode
 Name "Dadudez ${VERSION}"
 OutFile "${OUT}"
 RequestExecutionLevel user
+LoadLanguageFile "${NSISDIR}\Contrib\Language files\French.nlf"
+Icon "${ICON}"
+UninstallIcon "${ICON}"
+Caption "Installation de Dadudez ${VERSION}"
+UninstallCaption "Désinstallation de Dadudez ${VERSION}"
+BrandingText "Dadudez ${VERSION}"
 InstallDir "$LOCALAPPDATA\Programs\Dadudez"
 SetCompressor /SOLID lzma
 
@@ -25,6 +32,8 @@ Section "Dadudez"
   CreateShortcut "$SMPROGRAMS\Dadudez.lnk" "$INSTDIR\dadudez.exe"
   WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayName" "Dadudez"
   WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
+  WriteRegStr HKCU "${UNINSTALL_KEY}" "Publisher" "Morvanel"
+  WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayIcon" '"$INSTDIR\dadudez.exe",0'
   WriteRegStr HKCU "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\uninstall.exe"'
   WriteRegStr HKCU "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\uninstall.exe" /S'
   WriteRegDWORD HKCU "${UNINSTALL_KEY}" "NoModify" 1
