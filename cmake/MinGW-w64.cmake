@@ -1,10 +1,15 @@
-# Cross-builds the Windows edition (x86-64) with Debian's MinGW-w64 on its POSIX thread model
+# Cross-builds the Windows edition with Debian's MinGW-w64 on its POSIX thread model
 # (std::thread and std::mutex need it). Everything is linked statically, so a program needs
-# only the DLLs that ship with Windows.
+# only the DLLs that ship with Windows. The program is 32-bit (i686), so that it runs on the
+# 32-bit Windows some box offices still have as well as on 64-bit Windows;
+# DADUDEZ_WINDOWS_ARCH=x86_64 (preset windows64) makes a 64-bit one.
 set(CMAKE_SYSTEM_NAME Windows)
-set(CMAKE_SYSTEM_PROCESSOR x86_64)
+if(NOT DADUDEZ_WINDOWS_ARCH)
+  set(DADUDEZ_WINDOWS_ARCH i686)
+endif()
+set(CMAKE_SYSTEM_PROCESSOR ${DADUDEZ_WINDOWS_ARCH})
 
-set(DADUDEZ_MINGW_TRIPLET x86_64-w64-mingw32)
+set(DADUDEZ_MINGW_TRIPLET ${DADUDEZ_WINDOWS_ARCH}-w64-mingw32)
 set(CMAKE_C_COMPILER ${DADUDEZ_MINGW_TRIPLET}-gcc-posix)
 set(CMAKE_CXX_COMPILER ${DADUDEZ_MINGW_TRIPLET}-g++-posix)
 set(CMAKE_RC_COMPILER ${DADUDEZ_MINGW_TRIPLET}-windres)

@@ -3,8 +3,8 @@
 ; Built by the windows-package target: makensis -DVERSION=... -DEXE=... -DREADME=... -DICON=... -DOUT=...
 ; Its pages speak French, as the program does, and wear the program's icon.
 Unicode true
-; A 64-bit installer for a 64-bit program (and a Wine without its 32-bit half can run it).
-Target amd64-unicode
+; A 32-bit installer for a 32-bit program: both run on every Windows.
+Target x86-unicode
 Name "Dadudez ${VERSION}"
 OutFile "${OUT}"
 RequestExecutionLevel user

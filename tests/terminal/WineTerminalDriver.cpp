@@ -10,7 +10,7 @@
 // $DADUDEZ_TERMINAL_SHARE/v1.txt and v2.txt. For the benchmark (--bench), the program prints
 // "elapsed_s=X" after its download from COM14, and the driver prints the time over the line
 // bound: the bytes both ways, 10 bits each, at 115200 bit/s.
-// Usage: wine_terminal_driver [--bench] WINE_RUN STATE WINE64 PROGRAM_EXE [ARGS...]
+// Usage: wine_terminal_driver [--bench] WINE_RUN STATE WINE PROGRAM_EXE [ARGS...]
 #include "TerminalSim.h"
 
 #include "../windows/ShellQuote.h"
@@ -42,7 +42,7 @@ int main(int argc, char** argv)
     const bool bench = argc > 1 && std::strcmp(argv[1], "--bench") == 0;
     first += bench ? 1 : 0;
     if (argc - first < 4) {
-        std::fputs("usage: wine_terminal_driver [--bench] WINE_RUN STATE WINE64 PROGRAM_EXE [ARGS...]\n", stderr);
+        std::fputs("usage: wine_terminal_driver [--bench] WINE_RUN STATE WINE PROGRAM_EXE [ARGS...]\n", stderr);
         return 2;
     }
     std::ifstream prefixFile(std::string(argv[first + 1]) + "/prefix");

@@ -1,7 +1,7 @@
 // Runs a Windows web test program under Wine against simulators in this (Linux) process:
 // one per test certificate, with their control routes open, and the test CA added to the
 // prefix's Root store first by add_root_certificate.exe.
-// Usage: wine_web_driver WINE_RUN STATE WINE64 ADD_ROOT_CERTIFICATE_EXE TEST_EXE [ARGS...]
+// Usage: wine_web_driver WINE_RUN STATE WINE ADD_ROOT_CERTIFICATE_EXE TEST_EXE [ARGS...]
 #include "WebTestSupport.h"
 
 #include "../windows/ShellQuote.h"
@@ -32,7 +32,7 @@ int Run(const std::vector<std::string>& words)
 int main(int argc, char** argv)
 {
     if (argc < 6) {
-        std::fputs("usage: wine_web_driver WINE_RUN STATE WINE64 ADD_ROOT_CERTIFICATE_EXE TEST_EXE [ARGS...]\n",
+        std::fputs("usage: wine_web_driver WINE_RUN STATE WINE ADD_ROOT_CERTIFICATE_EXE TEST_EXE [ARGS...]\n",
                    stderr);
         return 2;
     }

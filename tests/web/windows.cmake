@@ -22,6 +22,6 @@ target_include_directories(web_exchange_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR
 target_link_libraries(web_exchange_tests PRIVATE dadudez_web GTest::gtest ws2_32)
 add_test(NAME web_exchange_tests
   COMMAND ${DADUDEZ_HOST_BUILD}/tests/web/wine_web_driver
-          ${PROJECT_SOURCE_DIR}/tests/windows/wine-run ${DADUDEZ_WINE_STATE} ${DADUDEZ_WINE64}
+          ${PROJECT_SOURCE_DIR}/tests/windows/wine-run ${DADUDEZ_WINE_STATE} ${DADUDEZ_WINE}
           $<TARGET_FILE:add_root_certificate> $<TARGET_FILE:web_exchange_tests>)
 set_tests_properties(web_exchange_tests PROPERTIES FIXTURES_REQUIRED WinePrefix TIMEOUT 600)

@@ -1,6 +1,6 @@
 // Not a test: shows each dialog of the Windows edition painted, with its pictures, and saves
 // what the screen shows of it as FOLDER\dialogNNN.bmp, to look at. Run under Wine with a
-// display: wine-run-x WINE64 WINESERVER win32_dialog_snapshots.exe FOLDER
+// display: wine-run-x WINE WINESERVER win32_dialog_snapshots.exe FOLDER
 #include "win32/BusyDialog.h"
 #include "win32/PaintedDialog.h"
 #include "win32/PictureButton.h"
