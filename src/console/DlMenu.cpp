@@ -1,5 +1,7 @@
 #include "console/DlMenu.h"
 
+#include "flows/UiClocks.h"
+
 #include "console/Browser.h"
 #include "console/ChooseFromList.h"
 #include "ui/CTransparentBitmapButton.h"
@@ -27,7 +29,7 @@ DlMenu::DlMenu(ConsoleSession session, QWidget* parent, Clock& terminalClock)
     , m_progress(m_ui->ctl1065)
     , m_flow(*this, m_progress, std::move(session), terminalClock)
 {
-    m_statusBlink.setInterval(kStatusBlinkPeriodMs);
+    m_statusBlink.setInterval(UiClocks::kStatusBlinkPeriodMs);
     connect(&m_statusBlink, &QTimer::timeout, this, &DlMenu::OnTimer);
     connect(m_ui->ctl1028, &QPushButton::clicked, this, &DlMenu::OnEvenement);
     connect(m_ui->ctl1029, &QPushButton::clicked, this, &DlMenu::OnImprimer);

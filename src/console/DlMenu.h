@@ -29,7 +29,6 @@ class DlMenu : public CMorvDialog, public ConsoleView
 
 public:
     static constexpr int kTemplateId = 141;
-    static constexpr int kStatusBlinkPeriodMs = 450;
 
     // terminalClock times the port's waits and the terminal's windows (a test passes a
     // virtual one rather than wait minutes).

@@ -1,19 +1,10 @@
 #include "ui/DlAnimAttente.h"
 
+#include "flows/UiClocks.h"
 #include "ui/CTransparentBitmapButton.h"
 #include "ui_dialog194.h"
 
-#include <array>
-
-namespace {
-
-// Frames 1 to 8: the sheet leaves the stack of tickets and reaches the computer.
-constexpr std::array<int, 8> FramePictureIds = {185, 186, 187, 188, 189, 190, 191, 184};
-// Until the first tick the dialog shows the third picture, not frame 1's: the first
-// three are loaded in turn when it opens and the last one stays.
-constexpr int kOpeningPictureId = 187;
-
-}  // namespace
+#include <iterator>
 
 DlAnimAttente::DlAnimAttente(QWidget* parent)
     : CMorvDialog(kTemplateId, parent)
@@ -21,7 +12,7 @@ DlAnimAttente::DlAnimAttente(QWidget* parent)
 {
     m_ui->setupUi(this);
     m_animation = m_ui->ctl1028;
-    m_timer.setInterval(kAnimationPeriodMs);
+    m_timer.setInterval(UiClocks::kBusyAnimationPeriodMs);
     connect(&m_timer, &QTimer::timeout, this, &DlAnimAttente::AdvanceFrame);
 }
 
@@ -31,7 +22,7 @@ void DlAnimAttente::OnInitDialog()
 {
     CMorvDialog::OnInitDialog();
     m_frame = 1;
-    m_animation->LoadBitmaps(kOpeningPictureId);
+    m_animation->LoadBitmaps(UiClocks::kBusyOpeningPicture);
     if (m_mayClose) {
         // The exchange was over before the dialog showed. Ending it from inside the show
         // would leave its modal loop without an exit, so end it from that loop instead.
@@ -44,10 +35,10 @@ void DlAnimAttente::OnInitDialog()
 void DlAnimAttente::AdvanceFrame()
 {
     ++m_frame;
-    if (m_frame < 1 || m_frame > static_cast<int>(FramePictureIds.size())) {
+    if (m_frame < 1 || m_frame > static_cast<int>(std::size(UiClocks::kBusyFrames))) {
         m_frame = 1;
     }
-    m_animation->LoadBitmaps(FramePictureIds[static_cast<std::size_t>(m_frame - 1)]);
+    m_animation->LoadBitmaps(UiClocks::kBusyFrames[m_frame - 1]);
     m_animation->repaint();
 }
 

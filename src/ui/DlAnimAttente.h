@@ -19,7 +19,6 @@ class DlAnimAttente : public CMorvDialog
 
 public:
     static constexpr int kTemplateId = 194;
-    static constexpr int kAnimationPeriodMs = 100;
 
     explicit DlAnimAttente(QWidget* parent = nullptr);
     ~DlAnimAttente() override;

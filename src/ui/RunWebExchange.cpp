@@ -1,5 +1,6 @@
 #include "ui/RunWebExchange.h"
 
+#include "flows/GuardedWork.h"
 #include "ui/DlAnimAttente.h"
 #include "ui/UiThreadQueue.h"
 #include "web/WebExchange.h"
@@ -14,15 +15,6 @@
 
 namespace {
 
-std::string Guarded(const std::function<std::string()>& work)
-{
-    try {
-        return work();
-    } catch (const std::exception&) {
-        return Token::kErrorWeb;
-    }
-}
-
 // Runs work on a worker thread; `wait` runs here until the worker has posted `done` to
 // this thread. With no thread to be had the work is done here, and nothing waits.
 std::string RunOnWorker(const std::function<std::string()>& work, const std::function<void()>& wait,
@@ -33,11 +25,11 @@ std::string RunOnWorker(const std::function<std::string()>& work, const std::fun
     std::thread worker;
     try {
         worker = std::thread([&] {
-            result = Guarded(work);
+            result = GuardedWork(work);
             toUi.Post(done);
         });
     } catch (const std::system_error&) {
-        return Guarded(work);
+        return GuardedWork(work);
     }
     wait();
     // The worker's last act was the post that ended the wait, so this returns at once.

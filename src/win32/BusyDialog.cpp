@@ -1,5 +1,7 @@
 #include "win32/BusyDialog.h"
 
+#include "flows/GuardedWork.h"
+#include "flows/UiClocks.h"
 #include "win32/ResourceIds.h"
 
 #include <iterator>
@@ -15,7 +17,7 @@ BusyDialog::BusyDialog()
 
 std::string BusyDialog::Run(HWND owner, std::function<std::string()> work)
 {
-    std::thread worker([this, work = std::move(work)] { Finish(work()); });
+    std::thread worker([this, work = std::move(work)] { Finish(GuardedWork(work)); });
     RunModal(owner);
     worker.join();
     std::lock_guard<std::mutex> guard(lock_);
@@ -36,8 +38,9 @@ void BusyDialog::OnInitDialog()
 {
     frame_ = 0;
     mayClose_ = false;
-    animation_.Load(ResourceIds::kAnimationFrames[frame_], 0, 0);
-    SetTimer(Window(), kAnimationTimer, kAnimationPeriodMs, nullptr);
+    openingPicture_ = UiClocks::kBusyOpeningPicture;
+    animation_.Load(openingPicture_, 0, 0);
+    SetTimer(Window(), UiClocks::kBusyAnimationTimerId, UiClocks::kBusyAnimationPeriodMs, nullptr);
     std::lock_guard<std::mutex> guard(lock_);
     posted_ = Window();
     if (done_) {
@@ -56,7 +59,7 @@ void BusyDialog::OnCommand(int controlId, int notification)
 void BusyDialog::OnOK()
 {
     if (mayClose_) {
-        KillTimer(Window(), kAnimationTimer);
+        KillTimer(Window(), UiClocks::kBusyAnimationTimerId);
         End(IDOK);
     }
 }
@@ -72,7 +75,7 @@ bool BusyDialog::OnMessage(UINT message, WPARAM wParam, LPARAM, INT_PTR& result)
         result = 0;
         return true;
     }
-    if (message == WM_TIMER && wParam == kAnimationTimer) {
+    if (message == WM_TIMER && wParam == UiClocks::kBusyAnimationTimerId) {
         AdvanceFrame();
         return false;
     }
@@ -81,7 +84,7 @@ bool BusyDialog::OnMessage(UINT message, WPARAM wParam, LPARAM, INT_PTR& result)
 
 void BusyDialog::AdvanceFrame()
 {
-    frame_ = (frame_ + 1) % static_cast<int>(std::size(ResourceIds::kAnimationFrames));
-    animation_.Load(ResourceIds::kAnimationFrames[frame_], 0, 0);
+    frame_ = (frame_ + 1) % static_cast<int>(std::size(UiClocks::kBusyFrames));
+    animation_.Load(UiClocks::kBusyFrames[frame_], 0, 0);
     RedrawWindow(animation_.Window(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
 }

@@ -14,13 +14,13 @@ class BusyDialog : private PaintedDialog
 {
 public:
     static constexpr UINT WM_EXCHANGE_DONE = WM_USER + 4;
-    static constexpr UINT_PTR kAnimationTimer = 40003;
-    static constexpr UINT kAnimationPeriodMs = 100;
-
     BusyDialog();
 
-    // Returns what work returned, once the work is over. The work must not touch a window.
+    // Returns what work returned, once the work is over; "<ERROR WEB>" when it threw. The work
+    // must not touch a window.
     std::string Run(HWND owner, std::function<std::string()> work);
+    // The picture the animation showed when the dialog opened.
+    int OpeningPicture() const { return openingPicture_; }
 
 private:
     void OnInitDialog() override;
@@ -33,6 +33,7 @@ private:
 
     PictureButton animation_;
     int frame_ = 0;
+    int openingPicture_ = 0;
     bool mayClose_ = false;
     // The worker may finish before the window exists: the window is posted to once known.
     std::mutex lock_;

@@ -1,5 +1,7 @@
 #include "win32/ConsoleDialog.h"
 
+#include "flows/UiClocks.h"
+
 #include "win32/BusyDialog.h"
 #include "win32/ListDialog.h"
 #include "win32/Messages.h"
@@ -102,7 +104,7 @@ void ConsoleDialog::OnCancel()
 
 bool ConsoleDialog::OnMessage(UINT message, WPARAM wParam, LPARAM, INT_PTR&)
 {
-    if (message == WM_TIMER && wParam == kStatusBlinkTimer) {
+    if (message == WM_TIMER && wParam == UiClocks::kStatusBlinkTimerId) {
         HWND status = GetDlgItem(Window(), StatusText);
         ShowWindow(status, IsWindowVisible(status) ? SW_HIDE : SW_SHOW);
         return true;
@@ -126,12 +128,12 @@ void ConsoleDialog::ShowStatus(const std::string& text)
     HideStatus();
     SetDlgItemTextA(Window(), StatusText, text.c_str());
     ShowWindow(GetDlgItem(Window(), StatusText), SW_SHOW);
-    SetTimer(Window(), kStatusBlinkTimer, kStatusBlinkPeriodMs, nullptr);
+    SetTimer(Window(), UiClocks::kStatusBlinkTimerId, UiClocks::kStatusBlinkPeriodMs, nullptr);
 }
 
 void ConsoleDialog::HideStatus()
 {
-    KillTimer(Window(), kStatusBlinkTimer);
+    KillTimer(Window(), UiClocks::kStatusBlinkTimerId);
     ShowWindow(GetDlgItem(Window(), StatusText), SW_HIDE);
 }
 

@@ -18,9 +18,6 @@ class Clock;
 class ConsoleDialog : private PaintedDialog, public ConsoleView
 {
 public:
-    static constexpr UINT_PTR kStatusBlinkTimer = 40004;
-    static constexpr UINT kStatusBlinkPeriodMs = 450;
-
     ConsoleDialog(ConsoleSession session, Clock& terminalClock);
     ~ConsoleDialog() override;
 

@@ -1,5 +1,7 @@
 #include "win32/Pump.h"
 
+#include "flows/GuardedWork.h"
+
 #include <thread>
 #include <utility>
 
@@ -74,7 +76,7 @@ std::string RunQuiet(HWND window, std::function<std::string()> work)
     HANDLE finished = CreateEventA(nullptr, TRUE, FALSE, nullptr);
     std::string result;
     std::thread worker([&] {
-        result = work();
+        result = GuardedWork(work);
         SetEvent(finished);
     });
     const bool wasEnabled = window && !EnableWindow(window, FALSE);

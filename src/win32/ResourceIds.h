@@ -15,7 +15,5 @@ inline constexpr int kBusyTemplate = 194;
 inline constexpr int kListBox = 1024;
 
 inline constexpr int kBusyAnimation = 1028;
-// The busy animation's frames, in the order they are shown.
-inline constexpr int kAnimationFrames[] = {185, 186, 187, 188, 189, 190, 191, 184};
 
 }  // namespace ResourceIds

@@ -1,5 +1,6 @@
 #include "console/Browser.h"
 #include "console/DlMenu.h"
+#include "flows/UiClocks.h"
 #include "ui/CTransparentBitmapButton.h"
 
 #include <QComboBox>
@@ -146,12 +147,12 @@ TEST_F(ConsoleStart, statusMessageBlinksUntilHidden)
     console.ShowStatus("Mise \xE0 jour en cours");
     EXPECT_TRUE(status->isVisible());
     EXPECT_EQ(status->text(), QStringLiteral("Mise à jour en cours"));
-    QTest::qWait(DlMenu::kStatusBlinkPeriodMs + 150);
+    QTest::qWait(UiClocks::kStatusBlinkPeriodMs + 150);
     EXPECT_FALSE(status->isVisible());
-    QTest::qWait(DlMenu::kStatusBlinkPeriodMs);
+    QTest::qWait(UiClocks::kStatusBlinkPeriodMs);
     EXPECT_TRUE(status->isVisible());
     console.HideStatus();
-    QTest::qWait(DlMenu::kStatusBlinkPeriodMs + 150);
+    QTest::qWait(UiClocks::kStatusBlinkPeriodMs + 150);
     EXPECT_FALSE(status->isVisible());
 }
 

@@ -1,3 +1,4 @@
+#include "flows/UiClocks.h"
 #include "ui/CTransparentBitmapButton.h"
 #include "ui/DlAnimAttente.h"
 #include "ui/Pictures.h"
@@ -87,7 +88,7 @@ TEST(BusyDialog, showsPicture187UntilTheFirstTickThenRunsTheFramesFrom2)
         openingFrame = busy.Frame();
     });
     QImage second;
-    QTimer::singleShot(DlAnimAttente::kAnimationPeriodMs + 40, &busy, [&] {
+    QTimer::singleShot(UiClocks::kBusyAnimationPeriodMs + 40, &busy, [&] {
         if (busy.Frame() == 2) {
             second = animation->CurrentPicture();
         }

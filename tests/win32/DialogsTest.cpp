@@ -15,6 +15,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -42,6 +43,15 @@ TEST_F(Dialogs, busyDialogReturnsWhatTheWorkReturned)
         EXPECT_EQ(busy.Run(nullptr, [answer] { return answer; }), answer);
         EXPECT_EQ(FindWindowA(nullptr, kBusyCaption), nullptr);
     }
+}
+
+// As in the Linux edition: the dialog opens on the third picture of its animation, and work
+// that throws is the unexpected error, not the end of the program.
+TEST_F(Dialogs, busyDialogOpensOnItsThirdPictureAndAThrowingWorkIsTheUnexpectedError)
+{
+    BusyDialog busy;
+    EXPECT_EQ(busy.Run(nullptr, []() -> std::string { throw std::runtime_error("cut"); }), "<ERROR WEB>");
+    EXPECT_EQ(busy.OpeningPicture(), 187);
 }
 
 TEST_F(Dialogs, busyDialogRefusesEnterEscapeCloseAndClicksWhileTheWorkRuns)
