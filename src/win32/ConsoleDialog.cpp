@@ -1,6 +1,7 @@
 #include "win32/ConsoleDialog.h"
 
 #include "flows/UiClocks.h"
+#include "win32/WindowText.h"
 
 #include "win32/BusyDialog.h"
 #include "win32/ListDialog.h"
@@ -126,7 +127,7 @@ void ConsoleDialog::SetLamp(Stage stage, bool on)
 void ConsoleDialog::ShowStatus(const std::string& text)
 {
     HideStatus();
-    SetDlgItemTextA(Window(), StatusText, text.c_str());
+    SetWindowText1252(GetDlgItem(Window(), StatusText), text);
     ShowWindow(GetDlgItem(Window(), StatusText), SW_SHOW);
     SetTimer(Window(), UiClocks::kStatusBlinkTimerId, UiClocks::kStatusBlinkPeriodMs, nullptr);
 }
@@ -193,12 +194,12 @@ std::string ConsoleDialog::SelectedPort()
 
 void ConsoleDialog::ShowEvent(const std::string& label)
 {
-    SetDlgItemTextA(Window(), EventLabel, label.c_str());
+    SetWindowText1252(GetDlgItem(Window(), EventLabel), label);
 }
 
 void ConsoleDialog::ShowPerformance(const std::string& dateTime)
 {
-    SetDlgItemTextA(Window(), PerformanceLabel, dateTime.c_str());
+    SetWindowText1252(GetDlgItem(Window(), PerformanceLabel), dateTime);
 }
 
 void ConsoleDialog::ShowMessage(const std::string& text, const std::string& caption, MessageIcon icon)

@@ -2,6 +2,7 @@
 
 #include "flows/ListDisplayLine.h"
 #include "win32/ResourceIds.h"
+#include "win32/WindowText.h"
 
 #include <utility>
 
@@ -31,9 +32,9 @@ void ListDialog::OnInitDialog()
     // The list box does not sort: its rows stay the indexes of the sorted entries.
     HWND rows = GetDlgItem(Window(), ResourceIds::kListBox);
     for (const std::string& entry : entries_.Lines()) {
-        SendMessageA(rows, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(ListDisplayLine(entry, mode_).c_str()));
+        SendMessageW(rows, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(FromWin1252(ListDisplayLine(entry, mode_)).c_str()));
     }
-    SetWindowTextA(Window(), caption_.c_str());
+    SetWindowText1252(Window(), caption_);
     ok_.Load(167, 168, 169);
 }
 

@@ -5,6 +5,7 @@
 #include "win32/Messages.h"
 #include "win32/Pump.h"
 #include "win32/ResourceIds.h"
+#include "win32/WindowText.h"
 
 #include <utility>
 
@@ -41,6 +42,7 @@ void LoginDialog::OnInitDialog()
 void LoginDialog::OnCommand(int controlId, int notification)
 {
     if ((controlId == LoginEdit || controlId == PasswordEdit) && notification == EN_CHANGE) {
+        KeepWin1252(controlId);
         flow_.UpdateValider();
     } else if (controlId == ValiderButton && notification == BN_CLICKED) {
         flow_.OnValider();
@@ -117,11 +119,26 @@ void LoginDialog::WaitWhileHandlingEvents(const std::function<bool()>& done)
 
 std::string LoginDialog::Text(int controlId) const
 {
-    HWND control = GetDlgItem(Window(), controlId);
-    std::string text(static_cast<std::size_t>(GetWindowTextLengthA(control)) + 1, '\0');
-    GetWindowTextA(control, text.data(), static_cast<int>(text.size()));
-    text.resize(text.find('\0'));
-    return text;
+    // A field holds only what Windows-1252 can (see KeepWin1252).
+    return ToWin1252(WindowTextOf(GetDlgItem(Window(), controlId))).value_or(std::string());
+}
+
+void LoginDialog::KeepWin1252(int controlId)
+{
+    // The login and the password travel in Windows-1252: a character it has no place for is
+    // taken back at once, with a word why, rather than sent as a "?" the service would refuse.
+    HWND field = GetDlgItem(Window(), controlId);
+    std::string& accepted = controlId == LoginEdit ? acceptedLogin_ : acceptedPassword_;
+    if (const std::optional<std::string> text = ToWin1252(WindowTextOf(field))) {
+        accepted = *text;
+        return;
+    }
+    SetWindowText1252(field, accepted);
+    SendMessageW(field, EM_SETSEL, accepted.size(), accepted.size());
+    ShowMessageBox(Window(),
+                   "Ce caract\xE8re ne peut pas \xEAtre utilis\xE9 : l'identifiant et le mot de passe "
+                   "ne prennent que les lettres, chiffres et signes d'Europe de l'Ouest.",
+                   "Saisie", MB_ICONSTOP);
 }
 
 std::string LoginDialog::Login()
@@ -141,12 +158,12 @@ bool LoginDialog::KeepPassword()
 
 void LoginDialog::SetLogin(const std::string& text)
 {
-    SetDlgItemTextA(Window(), LoginEdit, text.c_str());
+    SetWindowText1252(GetDlgItem(Window(), LoginEdit), text);
 }
 
 void LoginDialog::SetPassword(const std::string& text)
 {
-    SetDlgItemTextA(Window(), PasswordEdit, text.c_str());
+    SetWindowText1252(GetDlgItem(Window(), PasswordEdit), text);
 }
 
 void LoginDialog::SetKeepPassword(bool keep)
@@ -156,7 +173,7 @@ void LoginDialog::SetKeepPassword(bool keep)
 
 void LoginDialog::SetCaption(const std::string& text)
 {
-    SetWindowTextA(Window(), text.c_str());
+    SetWindowText1252(Window(), text);
 }
 
 void LoginDialog::EnableValider(bool enabled)

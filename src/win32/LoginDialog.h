@@ -44,9 +44,12 @@ private:
     void OnCancel() override;
     bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam, INT_PTR& result) override;
     std::string Text(int controlId) const;
+    void KeepWin1252(int controlId);
     void RunPosted();
 
     PictureButton valider_;
+    std::string acceptedLogin_;
+    std::string acceptedPassword_;
     bool stopping_ = false;
     std::mutex postedLock_;
     std::deque<std::function<void()>> posted_;

@@ -53,7 +53,9 @@ PaintedDialog::~PaintedDialog()
 
 INT_PTR PaintedDialog::RunModal(HWND owner)
 {
-    return DialogBoxParamA(Module(), MAKEINTRESOURCEA(templateId_), owner, Procedure,
+    // A Unicode dialog: its texts, and the keys typed into it, never pass through the system's
+    // code page, which may lack the program's accents (see WindowText.h).
+    return DialogBoxParamW(Module(), MAKEINTRESOURCEW(templateId_), owner, Procedure,
                            reinterpret_cast<LPARAM>(this));
 }
 
@@ -94,10 +96,10 @@ bool PaintedDialog::OnMessage(UINT, WPARAM, LPARAM, INT_PTR&)
 INT_PTR CALLBACK PaintedDialog::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_INITDIALOG) {
-        SetWindowLongPtrA(window, DWLP_USER, lParam);
+        SetWindowLongPtrW(window, DWLP_USER, lParam);
         reinterpret_cast<PaintedDialog*>(lParam)->window_ = window;
     }
-    auto* dialog = reinterpret_cast<PaintedDialog*>(GetWindowLongPtrA(window, DWLP_USER));
+    auto* dialog = reinterpret_cast<PaintedDialog*>(GetWindowLongPtrW(window, DWLP_USER));
     return dialog ? dialog->Handle(message, wParam, lParam) : FALSE;
 }
 
@@ -116,7 +118,7 @@ INT_PTR PaintedDialog::Handle(UINT message, WPARAM wParam, LPARAM lParam)
         return TRUE;
     case WM_ERASEBKGND:
         EraseBackground(reinterpret_cast<HDC>(wParam));
-        SetWindowLongPtrA(window_, DWLP_MSGRESULT, TRUE);
+        SetWindowLongPtrW(window_, DWLP_MSGRESULT, TRUE);
         return TRUE;
     case WM_CTLCOLORSTATIC:
         // Static texts are drawn straight on the picture; edits and lists keep their own ground.
@@ -140,7 +142,7 @@ INT_PTR PaintedDialog::Handle(UINT message, WPARAM wParam, LPARAM lParam)
     default: {
         INT_PTR result = 0;
         if (OnMessage(message, wParam, lParam, result)) {
-            SetWindowLongPtrA(window_, DWLP_MSGRESULT, result);
+            SetWindowLongPtrW(window_, DWLP_MSGRESULT, result);
             return TRUE;
         }
         return FALSE;

@@ -47,7 +47,7 @@ void LowerKeyShield()
 void PumpPending()
 {
     MSG message{};
-    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
         if (message.message == WM_QUIT) {
             // Left for the loop that owns it.
             PostQuitMessage(static_cast<int>(message.wParam));
@@ -57,7 +57,7 @@ void PumpPending()
             continue;
         }
         TranslateMessage(&message);
-        DispatchMessageA(&message);
+        DispatchMessageW(&message);
     }
 }
 

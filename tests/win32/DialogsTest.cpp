@@ -160,7 +160,7 @@ private:
     }
 };
 
-TEST_F(Dialogs, keysAndClicksOnTheButtonWhileItsWorkRunsQuietlyStartNoSecondRun)
+TEST_F(Dialogs, keysAndClicksOnTheButtonWhileItsWorkRunsQuietlyStartNoSecondRun_StricterThanProtocol)
 {
     QuietWorkDialog dialog;
     ASSERT_EQ(dialog.RunModal(nullptr), IDOK);
