@@ -42,8 +42,6 @@ TEST(CodePage, textsConvertBothWaysAndAForeignCharacterIsRefused_StricterThanPro
     EXPECT_EQ(ToWin1252(L"\u6771\u4EAC"), std::nullopt);
 }
 
-// The window thread's shown window, whatever its caption reads: a wrong caption fails the
-// test rather than hangs it.
 BOOL CALLBACK FirstVisibleWindow(HWND candidate, LPARAM found)
 {
     if (!IsWindowVisible(candidate)) {
@@ -51,6 +49,18 @@ BOOL CALLBACK FirstVisibleWindow(HWND candidate, LPARAM found)
     }
     *reinterpret_cast<HWND*>(found) = candidate;
     return FALSE;
+}
+
+// The window the thread shows, whatever its caption reads (a wrong caption fails the test
+// rather than hangs it); nullptr after thirty seconds.
+HWND WaitForShownWindow(DWORD thread)
+{
+    HWND window = nullptr;
+    for (int tries = 0; tries < 3000 && !window; ++tries) {
+        EnumThreadWindows(thread, FirstVisibleWindow, reinterpret_cast<LPARAM>(&window));
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return window;
 }
 
 TEST(CodePage, listCaptionAndMessageBoxShowTheAccentsRight)
@@ -65,11 +75,7 @@ TEST(CodePage, listCaptionAndMessageBoxShowTheAccentsRight)
     std::wstring shownCaption;
     const DWORD windowThread = GetCurrentThreadId();
     std::thread operatorHand([&] {
-        HWND window = nullptr;
-        for (int tries = 0; tries < 3000 && !window; ++tries) {
-            EnumThreadWindows(windowThread, FirstVisibleWindow, reinterpret_cast<LPARAM>(&window));
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
+        HWND window = WaitForShownWindow(windowThread);
         if (!window) {
             return;
         }
@@ -90,11 +96,7 @@ TEST(CodePage, listCaptionAndMessageBoxShowTheAccentsRight)
     std::wstring boxText;
     std::wstring boxCaption;
     std::thread reader([&] {
-        HWND box = nullptr;
-        for (int tries = 0; tries < 3000 && !box; ++tries) {
-            EnumThreadWindows(windowThread, FirstVisibleWindow, reinterpret_cast<LPARAM>(&box));
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
+        HWND box = WaitForShownWindow(windowThread);
         if (!box) {
             return;
         }
