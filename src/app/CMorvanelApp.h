@@ -15,13 +15,11 @@ class CMorvanelApp : public QApplication
 public:
     CMorvanelApp(int& argc, char** argv);
 
-    // The arguments after the program name, joined by spaces.
-    const std::string& CommandLine() const { return m_commandLine; }
-
     // Runs the dialog chain against the given service. Returns false, as the program has
     // no window left to run once the login dialog has ended.
     bool InitInstance(const Endpoints& endpoints);
 
 private:
+    // The arguments after the program name, joined by spaces.
     std::string m_commandLine;
 };

@@ -171,7 +171,7 @@ std::string DlMenu::RunBusy(std::function<std::string()> work)
 
 std::string DlMenu::RunQuiet(std::function<std::string()> work)
 {
-    return RunKeepingWindowsLive(std::move(work));
+    return ::RunQuiet(std::move(work));
 }
 
 void DlMenu::OpenUrl(const std::string& url)

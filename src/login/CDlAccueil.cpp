@@ -13,7 +13,6 @@
 CDlAccueil::CDlAccueil(LoginContext context, QWidget* parent)
     : CMorvDialog(kTemplateId, parent)
     , m_ui(std::make_unique<Ui::Dialog102>())
-    , m_folder(context.folder)
     , m_runConsole(std::move(context.runConsole))
     , m_flow(*this, LoginSetup{std::move(context.folder), std::move(context.commandLine),
                                std::move(context.endpoints), context.probePeriod})
@@ -80,7 +79,7 @@ void CDlAccueil::ShowMessage(const std::string& text, const std::string& caption
 
 std::string CDlAccueil::RunQuiet(std::function<std::string()> work)
 {
-    return RunKeepingWindowsLive(std::move(work));
+    return ::RunQuiet(std::move(work));
 }
 
 void CDlAccueil::RunConsole(const ConsoleSession& session)

@@ -40,13 +40,9 @@ public:
     explicit CDlAccueil(LoginContext context, QWidget* parent = nullptr);
     ~CDlAccueil() override;
 
-    const std::string& GetExeFolder() const { return m_folder; }
     const std::string& AcceptedLogin() const { return m_flow.AcceptedLogin(); }
     const std::string& AcceptedPassword() const { return m_flow.AcceptedPassword(); }
     bool TestMode() const { return m_flow.TestMode(); }
-    bool IsConnected() const { return m_flow.IsConnected(); }
-    // Shows a probe's answer; safe from any thread.
-    void SetConnectionStatus(bool reachable) { m_flow.SetConnectionStatus(reachable); }
 
     std::string Login() override;
     std::string Password() override;
@@ -71,7 +67,6 @@ protected:
 private:
     std::unique_ptr<Ui::Dialog102> m_ui;
     UiThreadQueue m_toUi;
-    std::string m_folder;
     ConsoleRunner m_runConsole;
     bool m_stopping = false;
     // Last, so that it goes first: its probe thread may still post to m_toUi.

@@ -80,7 +80,7 @@ std::string RunBusy(QWidget* owner, std::function<std::string()> work)
     return RunOnWorker(work, [&busy] { busy.exec(); }, [&busy] { busy.OnExchangeDone(); });
 }
 
-std::string RunKeepingWindowsLive(std::function<std::string()> work)
+std::string RunQuiet(std::function<std::string()> work)
 {
     QEventLoop loop;
     const InputRefusal refusal;

@@ -15,4 +15,4 @@ std::string RunBusy(QWidget* owner, std::function<std::string()> work);
 // (keys, clicks, the wheel, closing a window) is refused until the work is done, as
 // behind the busy dialog. For the exchanges that run in the middle of a handler or of the
 // terminal's dialogue. `work` must not touch any widget.
-std::string RunKeepingWindowsLive(std::function<std::string()> work);
+std::string RunQuiet(std::function<std::string()> work);
