@@ -95,3 +95,62 @@ window()
     fi
     echo "$found"
 }
+
+# For the scripts that drive either edition (tests/e2e): on a private X server, starts the
+# Linux program, or with windows=1 the Windows one under Wine in a prefix of $out's own that
+# trusts the run's test CA (add_root) and sees the terminal's port. Needs $out/certs,
+# $out/ports/$PORT_NAME, $wine and $wineserver; sets program_pid, and the keys that press
+# "&Valider" (valider), "&Evenement" (evenement) and a message box's OK (close_box). With
+# window_manager=1 a window manager (openbox) runs on the server, as on an operator's desk:
+# without one, Wine waits two seconds for an acknowledgement each time it hides a window.
+start_edition()
+{
+    local program=$1
+    unset DISPLAY WAYLAND_DISPLAY
+    xsession_start "$out" || fail "no X server could be started (Xvfb): $(tail -n 3 "$out/xvfb.log")"
+    pids+=("$XVFB_PID")
+    if [ "${window_manager:-0}" = 1 ]; then
+        openbox >"$out/openbox.log" 2>&1 &
+        pids+=("$!")
+        local i
+        for i in $(seq 50); do
+            xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+            sleep 0.1
+        done
+    fi
+    mkdir -p "$out/bin"
+    printf '%s\r\n' "$PORT_NAME" >"$out/bin/defaut_Zorazo.dat"
+    if [ "$windows" = 1 ]; then
+        export WINEPREFIX=$out/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+        mkdir -p "$WINEPREFIX"
+        "$wineserver" -p </dev/null >/dev/null 2>&1
+        "$wine" wineboot -i </dev/null >"$out/wineboot.log" 2>&1 || true
+        [ -f "$WINEPREFIX/drive_c/windows/system32/kernel32.dll" ] || fail "no Wine prefix (see $out/wineboot.log)"
+        "$wine" "$add_root" "$out/certs/ca.pem" >"$out/add-root.log" 2>&1 || fail "the test CA could not be trusted"
+        ln -sf "$(readlink -f "$out/ports/$PORT_NAME")" "$WINEPREFIX/dosdevices/${PORT_NAME,,}"
+        cp "$program" "$out/bin/dadudez-demo.exe"
+        "$wine" "$out/bin/dadudez-demo.exe" >"$out/program.log" 2>&1 &
+        valider=(alt+v) evenement=(alt+e) close_box=(space)
+    else
+        export DADUDEZ_DEMO_CA=$out/certs/ca.pem DADUDEZ_PORTS_DIR=$out/ports
+        cp "$program" "$out/bin/dadudez-demo"
+        "$out/bin/dadudez-demo" >"$out/program.log" 2>&1 &
+        valider=(Tab Tab space) evenement=(space) close_box=(Return)
+    fi
+    program_pid=$!
+    pids+=("$program_pid")
+}
+
+# Logs in as $1 with the password $2 once the login dialog says "Connecté"; prints the
+# console's window.
+log_in()
+{
+    local login
+    login=$(xsession_wait_window '^Connecté$' 60) || fail "no login dialog saying \"Connecté\" (see $out/program.log)"
+    xsession_type "$login" "$1"
+    xsession_keys "$login" Tab
+    xsession_type "$login" "$2"
+    xsession_keys "$login" "${valider[@]}"
+    xsession_wait_window '^morvanel$' 30 || fail "no console after the login (see $out/program.log)"
+}
+
