@@ -99,7 +99,8 @@ window()
 # For the scripts that drive either edition (tests/e2e): on a private X server, starts the
 # Linux program, or with windows=1 the Windows one under Wine in a prefix of $out's own that
 # trusts the run's test CA (add_root) and sees the terminal's port. Needs $out/certs,
-# $out/ports/$PORT_NAME, $wine and $wineserver; sets program_pid, and the keys that press
+# $out/ports/$PORT_NAME, $wine and $wineserver; sets program_pid, started_ns (when the program
+# was started, in nanoseconds since the epoch), and the keys that press
 # "&Valider" (valider), "&Evenement" (evenement) and a message box's OK (close_box). With
 # window_manager=1 a window manager (openbox) runs on the server, as on an operator's desk:
 # without one, Wine waits two seconds for an acknowledgement each time it hides a window.
@@ -129,11 +130,13 @@ start_edition()
         "$wine" "$add_root" "$out/certs/ca.pem" >"$out/add-root.log" 2>&1 || fail "the test CA could not be trusted"
         ln -sf "$(readlink -f "$out/ports/$PORT_NAME")" "$WINEPREFIX/dosdevices/${PORT_NAME,,}"
         cp "$program" "$out/bin/dadudez-demo.exe"
+        started_ns=$(date +%s%N)
         "$wine" "$out/bin/dadudez-demo.exe" >"$out/program.log" 2>&1 &
         valider=(alt+v) evenement=(alt+e) close_box=(space)
     else
         export DADUDEZ_DEMO_CA=$out/certs/ca.pem DADUDEZ_PORTS_DIR=$out/ports
         cp "$program" "$out/bin/dadudez-demo"
+        started_ns=$(date +%s%N)
         "$out/bin/dadudez-demo" >"$out/program.log" 2>&1 &
         valider=(Tab Tab space) evenement=(space) close_box=(Return)
     fi

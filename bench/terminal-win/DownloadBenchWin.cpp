@@ -1,10 +1,17 @@
-// The Windows download at a real line rate: 10,000 ticket lines to terminal-sim at 115200
-// bit/s through Wine's serial layer, timed. Run by wine_terminal_driver --bench (ctest
-// --preset windows-bench), which counts the bytes on the line and prints the time over the
-// line-rate bound beside it; the Linux figure is terminal_bench's BM_Download/line_rate:115200.
+// The Windows program's terminal waits under Wine, with its own wait and pump hooks: ten
+// seconds of greeting a silent terminal, then 10,000 ticket lines to terminal-sim at 115200
+// bit/s through Wine's serial layer. Prints the processor time the process spent greeting
+// (over the wall time), and the download's time and its window thread's processor time. Run
+// by wine_terminal_driver --bench (ctest --preset windows-bench), which adds wineserver's time
+// during the greeting and the download's time over the line-rate bound; the Linux figures are
+// console_bench's and terminal_bench's.
 #include "settings/CFileStringList.h"
 #include "terminal/CSerialPort.h"
+#include "terminal/PumpMessages.h"
 #include "terminal/TerminalLink.h"
+#include "win32/Pump.h"
+
+#include <windows.h>
 
 #include <chrono>
 #include <cstdio>
@@ -22,17 +29,77 @@ public:
     void SetPosition(int) override {}
 };
 
-std::string RatePort()
+constexpr int kGreetingSeconds = 10;
+
+std::string PortOf(const std::string& name)
 {
     const char* terminals = std::getenv("DADUDEZ_TERMINALS");
     std::istringstream words(terminals == nullptr ? "" : terminals);
     std::string word;
     while (words >> word) {
-        if (word.starts_with("rate=")) {
-            return word.substr(5);
+        if (word.starts_with(name + "=")) {
+            return word.substr(name.size() + 1);
         }
     }
     return {};
+}
+
+double Seconds(const FILETIME& time)
+{
+    return static_cast<double>((static_cast<unsigned long long>(time.dwHighDateTime) << 32) | time.dwLowDateTime)
+           / 1e7;
+}
+
+double ProcessCpuSeconds()
+{
+    FILETIME created{}, exited{}, kernel{}, user{};
+    GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user);
+    return Seconds(kernel) + Seconds(user);
+}
+
+double ThreadCpuSeconds()
+{
+    FILETIME created{}, exited{}, kernel{}, user{};
+    GetThreadTimes(GetCurrentThread(), &created, &exited, &kernel, &user);
+    return Seconds(kernel) + Seconds(user);
+}
+
+void Mark(const char* what)
+{
+    std::printf("mark=%s\n", what);
+    std::fflush(stdout);
+}
+
+// The console's greeting of a terminal not yet on its cradle, closed after ten seconds.
+bool GreetSilentTerminal()
+{
+    const std::string port = PortOf("silent");
+    CSerialPort serial;
+    NoProgress progress;
+    CFileStringList remembered;
+    TerminalLink link(
+        serial, [&] { return port; }, progress, [](const std::vector<std::string>&) { return false; }, remembered);
+    if (port.empty() || !link.OpenTerminal()) {
+        return false;
+    }
+    const auto start = std::chrono::steady_clock::now();
+    SetPumpHook([&] {
+        PumpPending();
+        if (std::chrono::steady_clock::now() - start >= std::chrono::seconds(kGreetingSeconds)) {
+            serial.RequestCancel();
+        }
+    });
+    Mark("greeting_begin");
+    const double cpuBefore = ProcessCpuSeconds();
+    std::string tag;
+    link.Handshake(tag);
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double cpu = ProcessCpuSeconds() - cpuBefore;
+    Mark("greeting_end");
+    SetPumpHook(PumpPending);
+    link.CloseTerminal();
+    std::printf("greeting_wall_s=%.3f\ngreeting_process_cpu_fraction=%.4f\n", wall, cpu / wall);
+    return true;
 }
 
 }  // namespace
@@ -45,7 +112,14 @@ int main()
     for (int i = 0; i < kRecords; ++i) {
         base.Append(std::to_string(100'000'000 + i) + ";DUPONT-MARTIN Ren\xE9;Cat\xE9gorie A;Rang 12;0");
     }
-    const std::string port = RatePort();
+    // The program's own waits: the window's messages and the port's event.
+    SetPumpHook(PumpPending);
+    SetWaitHook(WaitForMessagesOrPort);
+    if (!GreetSilentTerminal()) {
+        std::fputs("no silent terminal on the line: run through wine_terminal_driver --bench\n", stderr);
+        return 1;
+    }
+    const std::string port = PortOf("rate");
     CSerialPort serial;
     NoProgress progress;
     CFileStringList remembered;
@@ -57,13 +131,16 @@ int main()
         return 1;
     }
     const auto start = std::chrono::steady_clock::now();
+    const double threadCpuBefore = ThreadCpuSeconds();
     const bool downloaded = link.DownloadBase(tag, base);
     const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double threadCpu = ThreadCpuSeconds() - threadCpuBefore;
     link.CloseTerminal();
     if (!downloaded) {
         std::fputs("download failed\n", stderr);
         return 1;
     }
-    std::printf("lines=%d\nelapsed_s=%.3f\n", kRecords + 2, elapsed);
+    std::printf("lines=%d\nelapsed_s=%.3f\ndownload_window_thread_cpu_fraction=%.4f\n", kRecords + 2, elapsed,
+                threadCpu / elapsed);
     return 0;
 }

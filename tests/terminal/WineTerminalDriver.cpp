@@ -16,13 +16,16 @@
 #include "../windows/ShellQuote.h"
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -35,6 +38,44 @@ struct Terminal {
 };
 
 }  // namespace
+
+// The processor time, in seconds, that the prefix's wineserver has used: Wine's own part of
+// what a Windows program costs.
+double WineserverCpuSeconds(const std::string& prefix)
+{
+    double seconds = 0;
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", ignored)) {
+        std::ifstream comm(entry.path() / "comm");
+        std::string name;
+        std::getline(comm, name);
+        if (!name.starts_with("wineserver")) {
+            continue;
+        }
+        std::ifstream environ(entry.path() / "environ", std::ios::binary);
+        const std::string variables{std::istreambuf_iterator<char>(environ), std::istreambuf_iterator<char>()};
+        if (variables.find("WINEPREFIX=" + prefix + std::string(1, '\0')) == std::string::npos) {
+            continue;
+        }
+        std::ifstream stat(entry.path() / "stat");
+        std::string text{std::istreambuf_iterator<char>(stat), std::istreambuf_iterator<char>()};
+        // The fields after the name in parentheses: utime and stime are the 12th and 13th.
+        std::istringstream fields(text.substr(text.rfind(')') + 2));
+        std::string field;
+        unsigned long long user = 0;
+        unsigned long long system = 0;
+        for (int i = 1; fields >> field; ++i) {
+            if (i == 12) {
+                user = std::stoull(field);
+            } else if (i == 13) {
+                system = std::stoull(field);
+                break;
+            }
+        }
+        seconds += static_cast<double>(user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
+    }
+    return seconds;
+}
 
 int main(int argc, char** argv)
 {
@@ -107,9 +148,23 @@ int main(int argc, char** argv)
         FILE* output = popen(command.c_str(), "r");
         char line[256];
         double elapsed = 0;
+        double greetingCpu = 0;
+        double greetingWall = 0;
+        double serverAtStart = 0;
+        double serverDuring = 0;
         while (output != nullptr && std::fgets(line, sizeof line, output) != nullptr) {
             std::fputs(line, stdout);
             std::sscanf(line, "elapsed_s=%lf", &elapsed);
+            std::sscanf(line, "greeting_wall_s=%lf", &greetingWall);
+            std::sscanf(line, "greeting_process_cpu_fraction=%lf", &greetingCpu);
+            if (std::strcmp(line, "mark=greeting_begin\n") == 0) {
+                serverAtStart = WineserverCpuSeconds(prefix);
+            } else if (std::strcmp(line, "mark=greeting_end\n") == 0) {
+                serverDuring = WineserverCpuSeconds(prefix) - serverAtStart;
+            }
+        }
+        if (greetingWall > 0) {
+            std::printf("greeting_cpu_fraction_with_wineserver=%.4f\n", greetingCpu + serverDuring / greetingWall);
         }
         status = output == nullptr ? -1 : pclose(output);
         const uint64_t bytes = rate.BytesHeard() + rate.BytesSent() - before;
