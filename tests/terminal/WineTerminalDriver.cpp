@@ -27,6 +27,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -157,9 +158,11 @@ int main(int argc, char** argv)
             std::sscanf(line, "elapsed_s=%lf", &elapsed);
             std::sscanf(line, "greeting_wall_s=%lf", &greetingWall);
             std::sscanf(line, "greeting_process_cpu_fraction=%lf", &greetingCpu);
-            if (std::strcmp(line, "mark=greeting_begin\n") == 0) {
+            // The program's lines end in CR LF.
+            const std::string_view text(line);
+            if (text.starts_with("mark=greeting_begin")) {
                 serverAtStart = WineserverCpuSeconds(prefix);
-            } else if (std::strcmp(line, "mark=greeting_end\n") == 0) {
+            } else if (text.starts_with("mark=greeting_end")) {
                 serverDuring = WineserverCpuSeconds(prefix) - serverAtStart;
             }
         }
