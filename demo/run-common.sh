@@ -124,7 +124,8 @@ start_edition()
     if [ "$windows" = 1 ]; then
         export WINEPREFIX=$out/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
         mkdir -p "$WINEPREFIX"
-        "$wineserver" -p </dev/null >/dev/null 2>&1
+        # A server already running for the prefix (a second start) is as good.
+        "$wineserver" -p </dev/null >/dev/null 2>&1 || true
         "$wine" wineboot -i </dev/null >"$out/wineboot.log" 2>&1 || true
         [ -f "$WINEPREFIX/drive_c/windows/system32/kernel32.dll" ] || fail "no Wine prefix (see $out/wineboot.log)"
         "$wine" "$add_root" "$out/certs/ca.pem" >"$out/add-root.log" 2>&1 || fail "the test CA could not be trusted"
