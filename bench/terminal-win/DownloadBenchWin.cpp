@@ -44,6 +44,23 @@ std::string PortOf(const std::string& name)
     return {};
 }
 
+// A console's worth of terminal link on the named simulator's port; the upload goes nowhere.
+struct Terminal {
+    explicit Terminal(const std::string& name)
+        : port(PortOf(name))
+        , link(
+              serial, [this] { return port; }, progress, [](const std::vector<std::string>&) { return false; },
+              remembered)
+    {
+    }
+
+    std::string port;
+    CSerialPort serial;
+    NoProgress progress;
+    CFileStringList remembered;
+    TerminalLink link;
+};
+
 double Seconds(const FILETIME& time)
 {
     return static_cast<double>((static_cast<unsigned long long>(time.dwHighDateTime) << 32) | time.dwLowDateTime)
@@ -73,31 +90,26 @@ void Mark(const char* what)
 // The console's greeting of a terminal not yet on its cradle, closed after ten seconds.
 bool GreetSilentTerminal()
 {
-    const std::string port = PortOf("silent");
-    CSerialPort serial;
-    NoProgress progress;
-    CFileStringList remembered;
-    TerminalLink link(
-        serial, [&] { return port; }, progress, [](const std::vector<std::string>&) { return false; }, remembered);
-    if (port.empty() || !link.OpenTerminal()) {
+    Terminal silent("silent");
+    if (silent.port.empty() || !silent.link.OpenTerminal()) {
         return false;
     }
     const auto start = std::chrono::steady_clock::now();
     SetPumpHook([&] {
         PumpPending();
         if (std::chrono::steady_clock::now() - start >= std::chrono::seconds(kGreetingSeconds)) {
-            serial.RequestCancel();
+            silent.serial.RequestCancel();
         }
     });
     Mark("greeting_begin");
     const double cpuBefore = ProcessCpuSeconds();
     std::string tag;
-    link.Handshake(tag);
+    silent.link.Handshake(tag);
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const double cpu = ProcessCpuSeconds() - cpuBefore;
     Mark("greeting_end");
     SetPumpHook(PumpPending);
-    link.CloseTerminal();
+    silent.link.CloseTerminal();
     std::printf("greeting_wall_s=%.3f\ngreeting_process_cpu_fraction=%.4f\n", wall, cpu / wall);
     return true;
 }
@@ -119,14 +131,10 @@ int main()
         std::fputs("no silent terminal on the line: run through wine_terminal_driver --bench\n", stderr);
         return 1;
     }
-    const std::string port = PortOf("rate");
-    CSerialPort serial;
-    NoProgress progress;
-    CFileStringList remembered;
-    TerminalLink link(
-        serial, [&] { return port; }, progress, [](const std::vector<std::string>&) { return false; }, remembered);
+    Terminal rate("rate");
+    TerminalLink& link = rate.link;
     std::string tag;
-    if (port.empty() || !link.OpenTerminal() || !link.Handshake(tag)) {
+    if (rate.port.empty() || !link.OpenTerminal() || !link.Handshake(tag)) {
         std::fputs("no terminal on the line: run through wine_terminal_driver --bench\n", stderr);
         return 1;
     }

@@ -1,9 +1,8 @@
 #include "console/DlMenu.h"
 
-#include "flows/UiClocks.h"
-
 #include "console/Browser.h"
 #include "console/ChooseFromList.h"
+#include "flows/UiClocks.h"
 #include "ui/CTransparentBitmapButton.h"
 #include "ui/MessageBox.h"
 #include "ui/RunWebExchange.h"

@@ -122,7 +122,8 @@ void ConsoleFlow::OnVidange()
     EndFlow();
 }
 
-bool ConsoleFlow::FetchList(int32_t operation, const std::string& id, std::size_t maxEntries, CFileStringList& list)
+bool ConsoleFlow::FetchList(int32_t operation, const std::string& id, std::size_t maxEntries, CFileStringList& list,
+                            const std::function<void()>& showDamaged)
 {
     // The answer goes once it is split: a long one must not be held twice while the list is
     // chosen from or written.
@@ -130,13 +131,9 @@ bool ConsoleFlow::FetchList(int32_t operation, const std::string& id, std::size_
     if (ReportWebError(m_view, answer) != 0) {
         return false;
     }
+    // More lines than any real list: a damaged answer.
     if (!SplitLines(answer, list, maxEntries)) {
-        // More lines than any real list: a damaged answer.
-        if (operation == OpGetTicketBase) {
-            ShowUpdateFailed();
-        } else {
-            ShowUnexpectedError(m_view);
-        }
+        showDamaged();
         return false;
     }
     return true;
@@ -144,8 +141,9 @@ bool ConsoleFlow::FetchList(int32_t operation, const std::string& id, std::size_
 
 void ConsoleFlow::Dadudeznise()
 {
+    const auto unexpected = [this] { ShowUnexpectedError(m_view); };
     CFileStringList work;
-    if (!FetchList(OpListEvents, std::string(), kMaxChoiceEntries, work)) {
+    if (!FetchList(OpListEvents, std::string(), kMaxChoiceEntries, work, unexpected)) {
         return;
     }
     if (work.Count() == 0) {
@@ -158,7 +156,7 @@ void ConsoleFlow::Dadudeznise()
     }
     m_view.ShowEvent(EntryLabel(eventEntry));
 
-    if (!FetchList(OpListPerformances, EntryId(eventEntry), kMaxChoiceEntries, work)) {
+    if (!FetchList(OpListPerformances, EntryId(eventEntry), kMaxChoiceEntries, work, unexpected)) {
         return;
     }
     if (work.Count() == 0) {
@@ -178,7 +176,8 @@ void ConsoleFlow::Dadudeznise()
     RunTerminalAttempts([&](const std::string& versionTag) {
         // The port stays open while the base is fetched. The two chosen entries go in front
         // of it for a terminal of version 2.
-        if (!FetchList(OpGetTicketBase, performanceId, kMaxTicketBaseLines - 2, work)) {
+        const auto updateFailed = [this] { ShowUpdateFailed(); };
+        if (!FetchList(OpGetTicketBase, performanceId, kMaxTicketBaseLines - 2, work, updateFailed)) {
             return;
         }
         // A real base starts with its header line, never with a verdict: written, a verdict

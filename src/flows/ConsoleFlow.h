@@ -59,8 +59,9 @@ private:
 
     std::string RunWebExchange(int32_t operation, const std::string& id);
     // Fetches a list behind the busy dialog into list; false, after the operator's box, when
-    // the answer is an error or holds more than maxEntries lines.
-    bool FetchList(int32_t operation, const std::string& id, std::size_t maxEntries, CFileStringList& list);
+    // the answer is an error, or holds more than maxEntries lines (showDamaged then says so).
+    bool FetchList(int32_t operation, const std::string& id, std::size_t maxEntries, CFileStringList& list,
+                   const std::function<void()>& showDamaged);
     bool UploadBatch(const std::vector<std::string>& identifiers);
 
     ConsoleView& m_view;

@@ -6,9 +6,9 @@
 #include <optional>
 
 // The port is opened for overlapped I/O. Reads ask for no more than the driver holds and
-// return at once; a wait is an overlapped WaitCommEvent for a received character, waited on with its
-// event, so a byte that arrives ends the wait at once and an idle line costs no processor
-// time. (Reads that wait by themselves, with ReadIntervalTimeout and
+// return at once; a wait is an overlapped WaitCommEvent for a received character, waited on
+// with its event, so a byte that arrives ends the wait at once and an idle line costs no
+// processor time. (Reads that wait by themselves, with ReadIntervalTimeout and
 // ReadTotalTimeoutMultiplier at MAXDWORD, never complete on Wine 8; checked on Wine only.)
 struct SerialDevice::Handles {
     HANDLE port = INVALID_HANDLE_VALUE;

@@ -75,7 +75,8 @@ size_t OnBody(char* data, size_t size, size_t count, void* userdata)
         // An announced length (never past the limit, refused before reading) is taken at once:
         // growing by doubling would hold the old and the new copy side by side on the way.
         curl_off_t announced = -1;
-        if (!exchange->token && curl_easy_getinfo(exchange->handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced) == CURLE_OK
+        if (!exchange->token
+            && curl_easy_getinfo(exchange->handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced) == CURLE_OK
             && announced > 0 && static_cast<std::size_t>(announced) <= exchange->maxBytes) {
             body.reserve(static_cast<std::size_t>(announced));
         }

@@ -38,8 +38,8 @@ void BusyDialog::OnInitDialog()
 {
     frame_ = 0;
     mayClose_ = false;
-    openingPicture_ = UiClocks::kBusyOpeningPicture;
-    animation_.Load(openingPicture_, 0, 0);
+    animation_.Load(UiClocks::kBusyOpeningPicture, 0, 0);
+    openingPicture_ = animation_.NormalPicture();
     SetTimer(Window(), UiClocks::kBusyAnimationTimerId, UiClocks::kBusyAnimationPeriodMs, nullptr);
     std::lock_guard<std::mutex> guard(lock_);
     posted_ = Window();

@@ -32,7 +32,8 @@ void ListDialog::OnInitDialog()
     // The list box does not sort: its rows stay the indexes of the sorted entries.
     HWND rows = GetDlgItem(Window(), ResourceIds::kListBox);
     for (const std::string& entry : entries_.Lines()) {
-        SendMessageW(rows, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(FromWin1252(ListDisplayLine(entry, mode_)).c_str()));
+        const std::wstring line = FromWin1252(ListDisplayLine(entry, mode_));
+        SendMessageW(rows, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line.c_str()));
     }
     SetWindowText1252(Window(), caption_);
     ok_.Load(167, 168, 169);

@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <tuple>
 
 namespace {
 
@@ -117,7 +116,7 @@ INT_PTR PaintedDialog::Handle(UINT message, WPARAM wParam, LPARAM lParam)
         OnInitDialog();
         return TRUE;
     case WM_ERASEBKGND:
-        EraseBackground(reinterpret_cast<HDC>(wParam));
+        PaintBackground(reinterpret_cast<HDC>(wParam), {0, 0});
         SetWindowLongPtrW(window_, DWLP_MSGRESULT, TRUE);
         return TRUE;
     case WM_CTLCOLORSTATIC:
@@ -150,12 +149,6 @@ INT_PTR PaintedDialog::Handle(UINT message, WPARAM wParam, LPARAM lParam)
     }
 }
 
-void PaintedDialog::EraseBackground(HDC dc)
-{
-    PaintBackground(dc, {0, 0});
-    std::tie(scaleX_, scaleY_) = Scale();
-}
-
 std::pair<float, float> PaintedDialog::Scale() const
 {
     RECT client{};
@@ -184,9 +177,10 @@ RECT PaintedDialog::PlaceOf(const PlacedPicture& placed, std::pair<float, float>
 
 std::vector<RECT> PaintedDialog::PicturePlaces() const
 {
+    const std::pair<float, float> scale = Scale();
     std::vector<RECT> places;
     for (const PlacedPicture& placed : pictures_) {
-        places.push_back(PlaceOf(placed, Scale()));
+        places.push_back(PlaceOf(placed, scale));
     }
     return places;
 }

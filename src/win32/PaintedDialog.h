@@ -24,9 +24,9 @@ public:
     INT_PTR RunModal(HWND owner);
     HWND Window() const { return window_; }
 
-    // Client size over picture size, as of the last background paint.
-    float ScaleX() const { return scaleX_; }
-    float ScaleY() const { return scaleY_; }
+    // The client size over the background picture's size (0 without a picture): what every
+    // picture on the background is stretched by.
+    std::pair<float, float> Scale() const;
 
     // Where the pictures taken over from picture statics are painted, in client coordinates,
     // at the dialog's present scale.
@@ -52,7 +52,6 @@ protected:
 private:
     static INT_PTR CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     INT_PTR Handle(UINT message, WPARAM wParam, LPARAM lParam);
-    void EraseBackground(HDC dc);
     void CentreOnOwner();
     void DragOwners(const RECT& dragged);
     void TakeOverPictureStatics();
@@ -66,8 +65,6 @@ private:
         HWND control;
         HBITMAP picture;  // owned by its static
     };
-    // The client size over the background picture's size.
-    std::pair<float, float> Scale() const;
     RECT PlaceOf(const PlacedPicture& placed, std::pair<float, float> scale) const;
 
     int templateId_;
@@ -76,8 +73,6 @@ private:
     HICON icon_;
     HICON smallIcon_;
     SIZE pictureSize_{};
-    float scaleX_ = 0.0F;
-    float scaleY_ = 0.0F;
     std::map<int, PictureButton*> buttons_;
     std::vector<PlacedPicture> pictures_;
     // The painted client area as a brush: a static or check box erases its own area with it,

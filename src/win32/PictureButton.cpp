@@ -41,6 +41,7 @@ void PictureButton::Load(int normal, int selected, int disabled)
     for (HBITMAP* bitmap : {&normal_, &selected_, &disabled_}) {
         Release(*bitmap);
     }
+    normalId_ = normal;
     normal_ = LoadPicture(normal);
     selected_ = LoadPicture(selected);
     disabled_ = LoadPicture(disabled);
@@ -100,8 +101,9 @@ void PictureButton::Draw(const DRAWITEMSTRUCT& item)
     TransparentBlt(result, 0, 0, w, h, source, 0, 0, w, h, key);
 
     // The picture grows and shrinks with the background, rounded up.
-    const float scaleX = dialog_->ScaleX() > 0.0F ? dialog_->ScaleX() : 1.0F;
-    const float scaleY = dialog_->ScaleY() > 0.0F ? dialog_->ScaleY() : 1.0F;
+    const auto [dialogScaleX, dialogScaleY] = dialog_->Scale();
+    const float scaleX = dialogScaleX > 0.0F ? dialogScaleX : 1.0F;
+    const float scaleY = dialogScaleY > 0.0F ? dialogScaleY : 1.0F;
     SetStretchBltMode(item.hDC, COLORONCOLOR);
     StretchBlt(item.hDC, 0, 0, static_cast<int>(std::ceil(static_cast<float>(w) * scaleX)),
                static_cast<int>(std::ceil(static_cast<float>(h) * scaleY)), result, 0, 0, w, h, SRCCOPY);

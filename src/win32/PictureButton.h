@@ -21,6 +21,8 @@ public:
 
     // The pictures by state, 0 for none: the normal one stands in for a missing one.
     void Load(int normal, int selected, int disabled);
+    // The normal picture last loaded.
+    int NormalPicture() const { return normalId_; }
 
     // Called by the dialog: once its window exists, and for each WM_DRAWITEM.
     void Attach(PaintedDialog& dialog);
@@ -32,6 +34,7 @@ private:
     int controlId_;
     PaintedDialog* dialog_ = nullptr;
     HWND window_ = nullptr;
+    int normalId_ = 0;
     HBITMAP normal_ = nullptr;
     HBITMAP selected_ = nullptr;
     HBITMAP disabled_ = nullptr;

@@ -5,6 +5,7 @@
 #include "win32/PictureButton.h"
 #include "win32/Pump.h"
 #include "win32/ResourceIds.h"
+#include "SteppedDialog.h"
 #include "WaitForWindow.h"
 
 #include <windows.h>
@@ -76,31 +77,6 @@ TEST_F(Dialogs, busyDialogRefusesEnterEscapeCloseAndClicksWhileTheWorkRuns)
     EXPECT_EQ(result, "done");
     EXPECT_TRUE(stillOpen);
 }
-
-// A dialog of the list template that runs a given step once its window exists.
-class SteppedDialog : public PaintedDialog
-{
-public:
-    explicit SteppedDialog(std::function<void(SteppedDialog&)> step)
-        : PaintedDialog(ResourceIds::kListTemplate)
-        , step_(std::move(step))
-    { }
-    using PaintedDialog::End;
-
-private:
-    static constexpr UINT kStep = WM_APP + 1;
-    void OnInitDialog() override { PostMessageA(Window(), kStep, 0, 0); }
-    bool OnMessage(UINT message, WPARAM, LPARAM, INT_PTR& result) override
-    {
-        if (message != kStep) {
-            return false;
-        }
-        step_(*this);
-        result = 0;
-        return true;
-    }
-    std::function<void(SteppedDialog&)> step_;
-};
 
 // The login template, whose "&Valider" runs slow work quietly, as the login check does; the
 // work presses "&Valider" again meanwhile with the keyboard and the mouse.
@@ -233,7 +209,7 @@ TEST_F(Dialogs, backgroundFillsTheClientAreaAndPictureButtonsShowNoKeyColour)
         ShowWindow(self.Window(), SW_SHOW);
         RedrawWindow(self.Window(), nullptr, nullptr,
                      RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-        scaleX = self.ScaleX();
+        scaleX = self.Scale().first;
         RECT area{};
         GetWindowRect(ok.Window(), &area);
         HDC screen = GetDC(nullptr);

@@ -3,6 +3,8 @@
 // caption lie inside it, and every static text fits its control.
 #include "win32/PaintedDialog.h"
 #include "win32/ResourceIds.h"
+#include "win32/WindowText.h"
+#include "SteppedDialog.h"
 
 #include <windows.h>
 
@@ -18,7 +20,7 @@ constexpr int kLampIds[] = {1044, 1045, 1046};
 
 struct StaticText
 {
-    std::string text;
+    std::wstring text;
     RECT place;
     SIZE needed;
 };
@@ -41,55 +43,39 @@ RECT PlaceIn(HWND dialog, HWND control)
     return place;
 }
 
-class MeasuredConsole : public PaintedDialog
+// The console's geometry, read once it is up.
+Geometry Measure(SteppedDialog& console)
 {
-public:
-    MeasuredConsole()
-        : PaintedDialog(ResourceIds::kConsoleTemplate)
-    { }
     Geometry seen;
-
-private:
-    static constexpr UINT kMeasure = WM_APP + 1;
-
-    void OnInitDialog() override { PostMessageA(Window(), kMeasure, 0, 0); }
-    bool OnMessage(UINT message, WPARAM, LPARAM, INT_PTR& result) override
-    {
-        if (message != kMeasure) {
-            return false;
-        }
-        HDC dc = GetDC(Window());
-        seen.dpi = GetDeviceCaps(dc, LOGPIXELSY);
-        seen.panels = PicturePlaces();
-        for (const int id : kLampIds) {
-            seen.lamps.push_back(PlaceIn(Window(), GetDlgItem(Window(), id)));
-        }
-        for (HWND child = GetWindow(Window(), GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
-            char className[32] = {};
-            GetClassNameA(child, className, sizeof className);
-            const LONG style = GetWindowLongA(child, GWL_STYLE);
-            if (std::string(className) != "Static" || (style & SS_TYPEMASK) == SS_BITMAP
-                || (style & WS_VISIBLE) == 0) {
-                continue;
-            }
-            char text[128] = {};
-            GetWindowTextA(child, text, sizeof text);
-            const HGDIOBJ previous =
-                SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(child, WM_GETFONT, 0, 0)));
-            SIZE needed{};
-            GetTextExtentPoint32A(dc, text, static_cast<int>(std::string(text).size()), &needed);
-            SelectObject(dc, previous);
-            seen.texts.push_back({text, PlaceIn(Window(), child), needed});
-            if (GetDlgCtrlID(child) == 0xFFFF || GetDlgCtrlID(child) == -1) {
-                seen.captions.push_back(PlaceIn(Window(), child));
-            }
-        }
-        ReleaseDC(Window(), dc);
-        End(IDOK);
-        result = 0;
-        return true;
+    HWND window = console.Window();
+    HDC dc = GetDC(window);
+    seen.dpi = GetDeviceCaps(dc, LOGPIXELSY);
+    seen.panels = console.PicturePlaces();
+    for (const int id : kLampIds) {
+        seen.lamps.push_back(PlaceIn(window, GetDlgItem(window, id)));
     }
-};
+    for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        wchar_t className[32] = {};
+        GetClassNameW(child, className, 32);
+        const LONG style = GetWindowLongW(child, GWL_STYLE);
+        if (std::wstring(className) != L"Static" || (style & SS_TYPEMASK) == SS_BITMAP
+            || (style & WS_VISIBLE) == 0) {
+            continue;
+        }
+        const std::wstring text = WindowTextOf(child);
+        const HGDIOBJ previous =
+            SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(child, WM_GETFONT, 0, 0)));
+        SIZE needed{};
+        GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &needed);
+        SelectObject(dc, previous);
+        seen.texts.push_back({text, PlaceIn(window, child), needed});
+        if (GetDlgCtrlID(child) == 0xFFFF || GetDlgCtrlID(child) == -1) {
+            seen.captions.push_back(PlaceIn(window, child));
+        }
+    }
+    ReleaseDC(window, dc);
+    return seen;
+}
 
 bool Inside(const RECT& inner, const RECT& outer)
 {
@@ -107,9 +93,14 @@ TEST(DisplayScale, lampsAndCaptionsLieInsideTheirPanelAndEveryTextFits)
 {
     RegisterControlClasses();
     const char* expected = std::getenv("DADUDEZ_EXPECTED_DPI");
-    MeasuredConsole console;
+    Geometry seen;
+    SteppedDialog console(
+        [&](SteppedDialog& self) {
+            seen = Measure(self);
+            self.End(IDOK);
+        },
+        ResourceIds::kConsoleTemplate);
     ASSERT_EQ(console.RunModal(nullptr), IDOK);
-    const Geometry& seen = console.seen;
     EXPECT_EQ(seen.dpi, expected == nullptr ? 96 : std::atoi(expected)) << "the prefix's scale was not taken";
     ASSERT_EQ(seen.panels.size(), 1u);
     const RECT panel = seen.panels.front();
@@ -121,8 +112,9 @@ TEST(DisplayScale, lampsAndCaptionsLieInsideTheirPanelAndEveryTextFits)
         }
     }
     for (const StaticText& text : seen.texts) {
-        EXPECT_LE(text.needed.cx, text.place.right - text.place.left) << "\"" << text.text << "\" clipped";
-        EXPECT_LE(text.needed.cy, text.place.bottom - text.place.top) << "\"" << text.text << "\" clipped";
+        const std::string name = ToWin1252(text.text).value_or("?");
+        EXPECT_LE(text.needed.cx, text.place.right - text.place.left) << "\"" << name << "\" clipped";
+        EXPECT_LE(text.needed.cy, text.place.bottom - text.place.top) << "\"" << name << "\" clipped";
     }
 }
 
