@@ -2,6 +2,9 @@
 
 #include "web/CertificateCheck_win.h"
 
+// The settings that allow TLS 1.3 (SCH_CREDENTIALS) are declared only under this name.
+#define SCHANNEL_USE_BLACKLISTS
+#include <subauth.h>
 #include <schannel.h>
 
 #include <algorithm>
@@ -45,15 +48,25 @@ TlsChannel::~TlsChannel()
 bool TlsChannel::AcquireCredentials()
 {
     // The certificate is judged by the program, not by Schannel; nothing older than TLS 1.2
-    // is offered, whatever the system's settings allow. A Windows that knows no TLS 1.3
-    // refuses its flag: it is asked again for TLS 1.2 alone.
-    for (const DWORD protocols : {kRecentProtocols, static_cast<DWORD>(SP_PROT_TLS1_2_CLIENT)}) {
-        SCHANNEL_CRED settings{};
-        settings.dwVersion = SCHANNEL_CRED_VERSION;
-        settings.grbitEnabledProtocols = protocols;
-        settings.dwFlags = SCH_CRED_MANUAL_CRED_VALIDATION | SCH_CRED_NO_DEFAULT_CREDS;
-        char package[] = UNISP_NAME_A;
-        if (AcquireCredentialsHandleA(nullptr, package, SECPKG_CRED_OUTBOUND, nullptr, &settings, nullptr, nullptr,
+    // is offered, whatever the system's settings allow. Windows 10 1809 and later take the
+    // settings that allow TLS 1.3; an older Windows refuses them and is asked again for
+    // TLS 1.2 alone.
+    constexpr DWORD kFlags = SCH_CRED_MANUAL_CRED_VALIDATION | SCH_CRED_NO_DEFAULT_CREDS;
+    char package[] = UNISP_NAME_A;
+    TLS_PARAMETERS parameters{};
+    parameters.grbitDisabledProtocols = SP_PROT_SSL2_CLIENT | SP_PROT_SSL3_CLIENT | SP_PROT_TLS1_0_CLIENT
+                                        | SP_PROT_TLS1_1_CLIENT | SP_PROT_DTLS1_X_CLIENT;
+    SCH_CREDENTIALS recent{};
+    recent.dwVersion = SCH_CREDENTIALS_VERSION;
+    recent.dwFlags = kFlags;
+    recent.cTlsParameters = 1;
+    recent.pTlsParameters = &parameters;
+    SCHANNEL_CRED older{};
+    older.dwVersion = SCHANNEL_CRED_VERSION;
+    older.grbitEnabledProtocols = SP_PROT_TLS1_2_CLIENT;
+    older.dwFlags = kFlags;
+    for (void* settings : {static_cast<void*>(&recent), static_cast<void*>(&older)}) {
+        if (AcquireCredentialsHandleA(nullptr, package, SECPKG_CRED_OUTBOUND, nullptr, settings, nullptr, nullptr,
                                       &m_credentials, nullptr)
             == SEC_E_OK) {
             m_haveCredentials = true;
@@ -78,8 +91,9 @@ bool TlsChannel::Open(const std::string& host, const std::string& caBundle, Time
     return trusted && QueryContextAttributesA(&m_context, SECPKG_ATTR_STREAM_SIZES, &m_sizes) == SEC_E_OK;
 }
 
-// Schannel was told which protocols to offer; what was agreed is checked too, should a
-// system's provider not hold to it.
+// Schannel was told which protocols to offer; what was agreed is checked too, for a
+// provider that does not hold to it (Wine 8 ignores the protocols disabled in
+// SCH_CREDENTIALS and agrees TLS 1.0 with a server that offers nothing else).
 bool TlsChannel::ProtocolRecentEnough()
 {
     SecPkgContext_ConnectionInfo info{};
@@ -159,6 +173,12 @@ bool TlsChannel::Negotiate(const std::string& host, TimePoint deadline)
 
 TlsChannel::Step TlsChannel::Decrypt(std::string& plain, TimePoint deadline)
 {
+    // Up to TLS 1.2 a record's type is in the clear. Windows reports the server's
+    // close_notify as SEC_I_CONTEXT_EXPIRED; Wine's Schannel decrypts it as an empty record
+    // (checked on Wine 8), which only an alert can be here: a warning alert other than
+    // close_notify answers something this client never sends.
+    constexpr char kAlertRecord = 0x15;
+    const bool alert = !m_encrypted.empty() && m_encrypted.front() == kAlertRecord;
     SecBuffer buffers[4] = {{static_cast<ULONG>(m_encrypted.size()), SECBUFFER_DATA, m_encrypted.data()},
                             {0, SECBUFFER_EMPTY, nullptr},
                             {0, SECBUFFER_EMPTY, nullptr},
@@ -181,7 +201,7 @@ TlsChannel::Step TlsChannel::Decrypt(std::string& plain, TimePoint deadline)
         }
     }
     m_encrypted = std::move(extra);
-    if (status == SEC_I_CONTEXT_EXPIRED) {
+    if (status == SEC_I_CONTEXT_EXPIRED || (status == SEC_E_OK && alert && plain.size() == before)) {
         return Step::CloseNotify;
     }
     if (status == SEC_I_RENEGOTIATE && !Negotiate(m_host, deadline)) {

@@ -140,8 +140,9 @@ std::string WebExchange(const Endpoints& endpoints, bool testMode, int32_t opera
     }
     // A body broken off (a short Content-Length, an unfinished chunked body, or a close
     // without close_notify where the close was to end it) is not a body: a truncated list
-    // or ticket base must never pass for a whole one.
-    if (result != CURLE_OK || !request.EndProved()) {
+    // or ticket base must never pass for a whole one. Nor is the nothing that follows a
+    // header block the service never finished, even when it closed cleanly.
+    if (result != CURLE_OK || !headers.finalHeaders || !request.EndProved()) {
         return Token::kConnexionError;
     }
     return std::move(exchange.body);

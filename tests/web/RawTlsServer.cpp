@@ -8,13 +8,14 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <stdexcept>
 
 namespace {
 
 constexpr int kPollMilliseconds = 50;
 
-SSL_CTX* MakeContext(const RawTlsServer::Options& options)
+SSL_CTX* MakeContext(const RawScript& script, const std::string& certFile, const std::string& keyFile)
 {
     SSL_CTX* context = SSL_CTX_new(TLS_server_method());
     if (context == nullptr) {
@@ -22,14 +23,15 @@ SSL_CTX* MakeContext(const RawTlsServer::Options& options)
     }
     // Old protocol versions need the weakest level to be offered at all.
     SSL_CTX_set_security_level(context, 0);
-    if (options.minVersion != 0) {
-        SSL_CTX_set_min_proto_version(context, options.minVersion);
+    // OpenSSL's version numbers are the protocol's own (TLS1_VERSION is 0x0301).
+    if (script.minVersion != 0) {
+        SSL_CTX_set_min_proto_version(context, script.minVersion);
     }
-    if (options.maxVersion != 0) {
-        SSL_CTX_set_max_proto_version(context, options.maxVersion);
+    if (script.maxVersion != 0) {
+        SSL_CTX_set_max_proto_version(context, script.maxVersion);
     }
-    if (SSL_CTX_use_certificate_chain_file(context, options.certFile.c_str()) != 1
-        || SSL_CTX_use_PrivateKey_file(context, options.keyFile.c_str(), SSL_FILETYPE_PEM) != 1) {
+    if (SSL_CTX_use_certificate_chain_file(context, certFile.c_str()) != 1
+        || SSL_CTX_use_PrivateKey_file(context, keyFile.c_str(), SSL_FILETYPE_PEM) != 1) {
         SSL_CTX_free(context);
         throw std::runtime_error("certificate of the raw TLS server");
     }
@@ -53,27 +55,9 @@ bool ReadRequestHead(SSL* ssl)
 
 }  // namespace
 
-RawTlsServer::Connection::Connection(void* ssl, const std::atomic<bool>& stopping)
-    : m_ssl(ssl)
-    , m_stopping(stopping)
-{
-}
-
-bool RawTlsServer::Connection::Send(const std::string& bytes)
-{
-    return !m_stopping
-           && SSL_write(static_cast<SSL*>(m_ssl), bytes.data(), static_cast<int>(bytes.size()))
-                  == static_cast<int>(bytes.size());
-}
-
-bool RawTlsServer::Connection::Stopping() const
-{
-    return m_stopping;
-}
-
-RawTlsServer::RawTlsServer(Options options)
-    : m_options(std::move(options))
-    , m_context(MakeContext(m_options))
+RawTlsServer::RawTlsServer(RawScript script, const std::string& certFile, const std::string& keyFile)
+    : m_script(std::move(script))
+    , m_context(MakeContext(m_script, certFile, keyFile))
 {
     m_listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in address{};
@@ -97,11 +81,6 @@ RawTlsServer::~RawTlsServer()
     SSL_CTX_free(static_cast<SSL_CTX*>(m_context));
 }
 
-std::string RawTlsServer::Url() const
-{
-    return "https://localhost:" + std::to_string(m_port);
-}
-
 void RawTlsServer::Serve()
 {
     while (!m_stopping) {
@@ -117,21 +96,42 @@ void RawTlsServer::Serve()
     }
 }
 
+bool RawTlsServer::Send(void* ssl, const std::string& bytes)
+{
+    return bytes.empty() || (!m_stopping && SSL_write(static_cast<SSL*>(ssl), bytes.data(), static_cast<int>(bytes.size()))
+                                                == static_cast<int>(bytes.size()));
+}
+
+void RawTlsServer::Play(void* ssl)
+{
+    if (!Send(ssl, m_script.head) || !Send(ssl, m_script.body)) {
+        return;
+    }
+    const std::string piece(m_script.streamPiece, 'x');
+    std::size_t streamed = 0;
+    while (streamed < m_script.streamTotal && Send(ssl, piece)) {
+        streamed += piece.size();
+        m_sent += piece.size();
+        std::this_thread::sleep_for(std::chrono::milliseconds(m_script.pauseMilliseconds));
+    }
+}
+
 void RawTlsServer::Answer(int client)
 {
+    if (!m_script.handshake) {
+        // Holds the connection, silent, until the server stops.
+        while (!m_stopping) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(kPollMilliseconds));
+        }
+        return;
+    }
     SSL* ssl = SSL_new(static_cast<SSL_CTX*>(m_context));
     SSL_set_fd(ssl, client);
     if (SSL_accept(ssl) == 1 && ReadRequestHead(ssl)) {
-        Connection connection(ssl, m_stopping);
-        m_options.script(connection);
-        if (m_options.closeNotify) {
+        Play(ssl);
+        if (m_script.closeNotify) {
             SSL_shutdown(ssl);
         }
     }
     SSL_free(ssl);
-}
-
-std::string AnswerHead(const std::string& contentType, const std::string& extraHeaders)
-{
-    return "HTTP/1.0 200 OK\r\nContent-Type: " + contentType + "\r\n" + extraHeaders + "\r\n";
 }

@@ -1,59 +1,36 @@
 #pragma once
 
+#include "RawScript.h"
+
 #include <atomic>
-#include <functional>
+#include <cstddef>
 #include <string>
 #include <thread>
 
-// A TLS server on loopback that answers every connection with a script of the test's own,
-// byte for byte: what the HTTP library of service-sim cannot be made to do (close without
-// close_notify, send without end, trickle, speak an old protocol version).
+// A TLS server on loopback (OpenSSL) that plays a RawScript to every connection, one after
+// the other, byte for byte.
 class RawTlsServer {
 public:
-    class Connection {
-    public:
-        // False once the client is gone or the server is stopping.
-        bool Send(const std::string& bytes);
-        bool Stopping() const;
-
-    private:
-        friend class RawTlsServer;
-        Connection(void* ssl, const std::atomic<bool>& stopping);
-        void* m_ssl;
-        const std::atomic<bool>& m_stopping;
-    };
-
-    struct Options {
-        std::string certFile;
-        std::string keyFile;
-        // Protocol versions offered (OpenSSL's TLS1_VERSION ...); 0 leaves the default.
-        int minVersion = 0;
-        int maxVersion = 0;
-        // Whether the script's end sends close_notify before the connection closes.
-        bool closeNotify = true;
-        std::function<void(Connection&)> script;
-    };
-
-    explicit RawTlsServer(Options options);
+    RawTlsServer(RawScript script, const std::string& certFile, const std::string& keyFile);
     ~RawTlsServer();
     RawTlsServer(const RawTlsServer&) = delete;
     RawTlsServer& operator=(const RawTlsServer&) = delete;
 
     int Port() const { return m_port; }
-    // "https://localhost:<port>"
-    std::string Url() const;
+    // Bytes of the streamed part sent so far, over all connections.
+    std::size_t Sent() const { return m_sent; }
 
 private:
     void Serve();
     void Answer(int client);
+    void Play(void* ssl);
+    bool Send(void* ssl, const std::string& bytes);
 
-    Options m_options;
+    RawScript m_script;
     void* m_context = nullptr;
     int m_listener = -1;
     int m_port = 0;
     std::atomic<bool> m_stopping{false};
+    std::atomic<std::size_t> m_sent{0};
     std::thread m_thread;
 };
-
-// A header block for an answer with the given Content-Type and extra header lines.
-std::string AnswerHead(const std::string& contentType, const std::string& extraHeaders = "");

@@ -1,56 +1,62 @@
-#include "RawTlsServer.h"
-#include "WebTestSupport.h"
+// The web client against services that break the rules, from one table for both
+// platforms: bodies cut or endless, a service that trickles or never speaks, old protocols.
+#include "WebTestAccounts.h"
+#include "WebTestRig.h"
 #include "web/WebExchange.h"
 #include "web/WebLimits.h"
 
 #include <gtest/gtest.h>
 
-#include <openssl/ssl.h>
-
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <malloc.h>
-#include <sys/resource.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
-#include <array>
-#include <atomic>
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
-#include <functional>
 #include <thread>
 
 namespace {
-
-Endpoints RawEndpoints(const RawTlsServer& server)
-{
-    Endpoints endpoints = SimEndpoints(server.Port(), Certificates().caCert);
-    endpoints.production = server.Url();
-    return endpoints;
-}
 
 std::string Exchange(const Endpoints& endpoints, int32_t operation)
 {
     return WebExchange(endpoints, false, operation, kLogin, kPassword, "7", "");
 }
 
+// A long result shown by its size rather than whole.
+std::string Shown(const std::string& result)
+{
+    return result.size() < 100 ? result : "a body of " + std::to_string(result.size()) + " bytes";
+}
+
+constexpr std::size_t kMiB = 1024 * 1024;
+
 // With no Content-Length and no chunks only TLS's close_notify tells the end of a body from
-// a connection that broke: without it, half a ticket base would pass for a whole one.
+// a connection that broke: without it, half a ticket base would pass for a whole one. With
+// chunks, only the last one does.
 TEST(WebHardening, bodyEndedByACloseWithoutCloseNotifyIsCut_StricterThanProtocol)
 {
     const std::string body = "2\nT1;Dupont\nT2;L\xE9on\n";
-    for (const bool closeNotify : {true, false}) {
-        RawTlsServer server({.certFile = Certificates().leafCert,
-                             .keyFile = Certificates().leafKey,
-                             .closeNotify = closeNotify,
-                             .script = [&](RawTlsServer::Connection& connection) {
-                                 connection.Send(AnswerHead("text/plain") + body);
-                             }});
+    const std::string chunked = "5\r\n2\nT1;\r\nf\r\nDupont\nT2;L\xE9on\n\r\n0\r\n\r\n";
+    const std::string chunkedHead = AnswerHead("text/plain", "Transfer-Encoding: chunked\r\n");
+    const struct {
+        const char* name;
+        std::string head;
+        std::string sent;
+        bool closeNotify;
+        std::string result;
+    } cases[] = {
+        {"no length, close_notify", AnswerHead("text/plain"), body, true, body},
+        {"no length, no close_notify", AnswerHead("text/plain"), body, false, Token::kConnexionError},
+        {"chunks to the last", chunkedHead, chunked, false, body},
+        {"chunks cut before the last", chunkedHead, chunked.substr(0, 20), true, Token::kConnexionError},
+        {"length reached, no close_notify", AnswerHead("text/plain", "Content-Length: 20\r\n"), body, false, body},
+        {"length not reached", AnswerHead("text/plain", "Content-Length: 21\r\n"), body, true,
+         Token::kConnexionError},
+        {"header block cut after the verdict", "HTTP/1.0 200 OK\r\nContent-Type: text/ok\r\n", "", false,
+         Token::kConnexionError},
+        {"header block ended by close_notify", "HTTP/1.0 200 OK\r\nContent-Type: text/plain\r\n", "", true,
+         Token::kConnexionError},
+    };
+    for (const auto& c : cases) {
+        const auto server = StartRaw({.closeNotify = c.closeNotify, .head = c.head, .body = c.sent});
         for (const int32_t operation : {OpListEvents, OpListPerformances, OpGetTicketBase, OpUploadChecks}) {
-            EXPECT_EQ(Exchange(RawEndpoints(server), operation), closeNotify ? body : Token::kConnexionError)
-                << "operation " << operation << ", close_notify " << closeNotify;
+            EXPECT_EQ(Exchange(RawEndpoints(*server), operation), c.result) << c.name << ", operation " << operation;
         }
     }
 }
@@ -58,8 +64,8 @@ TEST(WebHardening, bodyEndedByACloseWithoutCloseNotifyIsCut_StricterThanProtocol
 // The same through service-sim's cut, and a verdict in the headers still stands.
 TEST(WebHardening, serviceCutWithoutLengthOrCloseNotifyIsAConnectionError_StricterThanProtocol)
 {
-    const auto sim = StartSim(Certificates().leafCert, Certificates().leafKey);
-    const Endpoints endpoints = SimEndpoints(sim->Port(), Certificates().caCert);
+    const auto sim = StartTrustedSim();
+    const Endpoints endpoints = TrustedEndpoints(*sim);
     for (const int32_t operation : {OpListEvents, OpListPerformances, OpGetTicketBase}) {
         sim->ClearFaults();
         sim->AddFault({.operation = operation, .body = std::string(2000, 'b'), .cut = SimCut::Close});
@@ -72,114 +78,79 @@ TEST(WebHardening, serviceCutWithoutLengthOrCloseNotifyIsAConnectionError_Strict
     EXPECT_EQ(Exchange(endpoints, OpUploadChecks), Token::kProcessOk);
 }
 
-constexpr size_t kMiB = 1024 * 1024;
-
-// Sends the head, then the body piece after piece, every pause, until total bytes are out
-// or the client is gone; counts what went out.
-std::function<void(RawTlsServer::Connection&)> Stream(std::string head, size_t total, size_t piece,
-                                                      std::chrono::milliseconds pause,
-                                                      std::atomic<size_t>& sent)
-{
-    return [head, total, piece, pause, &sent](RawTlsServer::Connection& connection) {
-        if (!connection.Send(head)) {
-            return;
-        }
-        const std::string bytes(piece, 'x');
-        while (sent < total && connection.Send(bytes)) {
-            sent += piece;
-            std::this_thread::sleep_for(pause);
-        }
-    };
-}
-
-long PeakKiB()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
-}
-
 // An answer may be as large as a base of a hundred thousand tickets many times over, never
 // endless: the body stops at the limit and the exchange fails.
 TEST(WebHardening, answerPastTheSizeLimitIsAConnectionError_Mended)
 {
-    struct Case {
+    const struct {
         const char* name;
         std::string head;
-    };
-    const Case cases[] = {
+    } cases[] = {
         {"no length", AnswerHead("text/plain")},
         {"Content-Length past the limit", AnswerHead("text/plain", "Content-Length: 16777216\r\n")},
         {"Content-Length of 2 GiB", AnswerHead("text/plain", "Content-Length: 2147483648\r\n")},
+        {"chunks past the limit", AnswerHead("text/plain", "Transfer-Encoding: chunked\r\n") + "1000000\r\n"},
     };
-    for (const Case& c : cases) {
-        std::atomic<size_t> sent{0};
-        RawTlsServer server({.certFile = Certificates().leafCert,
-                             .keyFile = Certificates().leafKey,
-                             .script = Stream(c.head, 16 * kMiB, 64 * 1024, std::chrono::milliseconds(0), sent)});
-        Endpoints endpoints = RawEndpoints(server);
+    for (const auto& c : cases) {
+        const auto server = StartRaw({.head = c.head, .streamTotal = 16 * kMiB, .streamPiece = 64 * 1024});
+        Endpoints endpoints = RawEndpoints(*server);
         endpoints.maxAnswerBytes = kMiB;
-        const std::string result = Exchange(endpoints, OpGetTicketBase);
-        EXPECT_EQ(result.size() < 100 ? result : "a body of " + std::to_string(result.size()) + " bytes",
-                  Token::kConnexionError)
-            << c.name;
-        EXPECT_LT(sent, 8 * kMiB) << c.name;
+        EXPECT_EQ(Shown(Exchange(endpoints, OpGetTicketBase)), Token::kConnexionError) << c.name;
+        EXPECT_LT(server->Sent(), 8 * kMiB) << c.name;
     }
 }
 
 // The shipped limit: memory during the largest answer refused stays near it.
 TEST(WebHardening, endlessBodyStopsAtTheShippedLimit_Mended)
 {
-    std::atomic<size_t> sent{0};
-    const size_t endless = 3 * WebLimits::kMaxAnswerBytes;
-    RawTlsServer server({.certFile = Certificates().leafCert,
-                         .keyFile = Certificates().leafKey,
-                         .script = Stream(AnswerHead("text/plain"), endless, 256 * 1024,
-                                          std::chrono::milliseconds(0), sent)});
-    const long before = PeakKiB();
-    const std::string result = Exchange(RawEndpoints(server), OpGetTicketBase);
-    const long grown = PeakKiB() - before;
-    EXPECT_EQ(result.size() < 100 ? result : "a body of " + std::to_string(result.size()) + " bytes",
-              Token::kConnexionError);
-    EXPECT_LT(sent, endless);
+    const std::size_t endless = 3 * WebLimits::kMaxAnswerBytes;
+    const auto server =
+        StartRaw({.head = AnswerHead("text/plain"), .streamTotal = endless, .streamPiece = 256 * 1024});
+    const long before = PeakMemoryKiB();
+    EXPECT_EQ(Shown(Exchange(RawEndpoints(*server), OpGetTicketBase)), Token::kConnexionError);
+    const long grown = PeakMemoryKiB() - before;
+    EXPECT_LT(server->Sent(), endless);
     RecordProperty("peakGrowthKiB", std::to_string(grown));
     std::printf("peak memory growth during the answer: %ld KiB\n", grown);
 }
 
-// A trickle of a byte every tenth of a second never trips the idle rule; the deadline for
-// the whole answer ends it. A service that accepts and never speaks TLS is given up when
+// However the service trickles, the whole answer's deadline ends the exchange within a
+// second of it; a service that takes the connection and never speaks TLS is given up when
 // the connection is not up in time.
 TEST(WebHardening, slowServiceIsGivenUpAtTheOverallDeadlines_Mended)
 {
-    std::atomic<size_t> sent{0};
-    RawTlsServer trickle({.certFile = Certificates().leafCert,
-                          .keyFile = Certificates().leafKey,
-                          .script = Stream(AnswerHead("text/plain"), 80, 1, std::chrono::milliseconds(100), sent)});
-    Endpoints endpoints = RawEndpoints(trickle);
-    endpoints.wholeAnswerSeconds = 1;
-    auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(Exchange(endpoints, OpListEvents), Token::kConnexionError);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
-
-    const int mute = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof(address);
-    ASSERT_EQ(bind(mute, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
-    ASSERT_EQ(listen(mute, 4), 0);
-    getsockname(mute, reinterpret_cast<sockaddr*>(&address), &length);
-    endpoints.production = "https://localhost:" + std::to_string(ntohs(address.sin_port));
-    endpoints.connectSeconds = 1;
-    endpoints.idleLimitSeconds = 8;
-    start = std::chrono::steady_clock::now();
-    EXPECT_EQ(Exchange(endpoints, OpListEvents), Token::kConnexionError);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
-    close(mute);
+    const struct {
+        const char* name;
+        RawScript script;
+    } cases[] = {
+        {"body, a byte every 100 ms",
+         {.head = AnswerHead("text/plain"), .streamTotal = 80, .pauseMilliseconds = 100}},
+        {"body, a byte every 2 ms", {.head = AnswerHead("text/plain"), .streamTotal = 4000, .pauseMilliseconds = 2}},
+        {"header block, a byte every 2 ms", {.head = "HTTP/1.0 200 OK\r\n", .body = "X-Slow: ", .streamTotal = 4000,
+                                              .pauseMilliseconds = 2}},
+        {"never a word of TLS", {.handshake = false}},
+    };
+    for (const auto& c : cases) {
+        const auto server = StartRaw(c.script);
+        Endpoints endpoints = RawEndpoints(*server);
+        endpoints.wholeAnswerSeconds = 2;
+        endpoints.connectSeconds = 2;
+        endpoints.idleLimitSeconds = 8;
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(Exchange(endpoints, OpListEvents), Token::kConnexionError) << c.name;
+        const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+        EXPECT_LT(took, std::chrono::seconds(3)) << c.name;
+        // The probe needs only the header block, within its own limit.
+        endpoints.probeTimeoutSeconds = 2;
+        const auto probed = std::chrono::steady_clock::now();
+        EXPECT_EQ(ProbeConnection(endpoints, false), c.script.head.ends_with("\r\n\r\n")) << c.name;
+        EXPECT_LT(std::chrono::steady_clock::now() - probed, std::chrono::seconds(3)) << c.name;
+    }
 }
 
-// The system's OpenSSL configuration may allow TLS 1.0 (the tests run under one that
-// does); the program asks for 1.2 or later whatever it says.
+// Whatever the system's configuration allows (the Linux tests run under an OpenSSL
+// configuration that allows TLS 1.0; Wine's Schannel agrees TLS 1.0 when asked for
+// nothing older than 1.2), the program takes 1.2 or later only.
 TEST(WebHardening, protocolsOlderThanTls12AreRefused_Mended)
 {
     const struct {
@@ -187,42 +158,29 @@ TEST(WebHardening, protocolsOlderThanTls12AreRefused_Mended)
         int version;
         bool accepted;
     } cases[] = {
-        {"TLS 1.0", TLS1_VERSION, false},
-        {"TLS 1.1", TLS1_1_VERSION, false},
-        {"TLS 1.2", TLS1_2_VERSION, true},
-        {"TLS 1.3", TLS1_3_VERSION, true},
+        {"TLS 1.0", 0x0301, false},
+        {"TLS 1.1", 0x0302, false},
+        {"TLS 1.2", 0x0303, true},
+        {"TLS 1.3", 0x0304, kClientSpeaksTls13},
     };
     for (const auto& c : cases) {
-        RawTlsServer server({.certFile = Certificates().leafCert,
-                             .keyFile = Certificates().leafKey,
-                             .minVersion = c.version,
-                             .maxVersion = c.version,
-                             .script = [](RawTlsServer::Connection& connection) {
-                                 connection.Send(AnswerHead("text/good_pw", "Content-Length: 0\r\n"));
-                             }});
-        const Endpoints endpoints = RawEndpoints(server);
+        const auto server = StartRaw({.minVersion = c.version,
+                                      .maxVersion = c.version,
+                                      .head = AnswerHead("text/good_pw", "Content-Length: 0\r\n")});
+        const Endpoints endpoints = RawEndpoints(*server);
         EXPECT_EQ(Exchange(endpoints, OpCheckLogin), c.accepted ? Token::kGoodLog : Token::kConnexionError) << c.name;
         EXPECT_EQ(ProbeConnection(endpoints, false), c.accepted) << c.name;
     }
 }
 
-int OpenDescriptors()
-{
-    int count = 0;
-    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
-        ++count;
-    }
-    return count;
-}
-
 // The servers of the test close their side a moment after the client has given up: the
 // count once it has stopped changing.
-int SettledDescriptors()
+int SettledHandles()
 {
-    int count = OpenDescriptors();
+    int count = OpenHandles();
     for (int wait = 0; wait < 50; ++wait) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        const int now = OpenDescriptors();
+        const int now = OpenHandles();
         if (now == count) {
             break;
         }
@@ -231,37 +189,33 @@ int SettledDescriptors()
     return count;
 }
 
-// A hundred failed exchanges in a row, of every kind, leave no descriptor and no memory
-// behind: the shared certificate store among them.
+// A hundred failed exchanges in a row, of every kind, leave no handle and no memory
+// behind: the certificate stores among them.
 TEST(WebHardening, failedExchangesLeaveNothingBehind)
 {
-    const auto sim = StartSim(Certificates().untrustedCert, Certificates().untrustedKey);
-    std::atomic<size_t> sent{0};
-    RawTlsServer endless({.certFile = Certificates().leafCert,
-                          .keyFile = Certificates().leafKey,
-                          .closeNotify = false,
-                          .script = Stream(AnswerHead("text/plain"), 4 * kMiB, 16 * 1024, std::chrono::milliseconds(0),
-                                           sent)});
-    Endpoints refused = SimEndpoints(sim->Port(), Certificates().caCert);
-    refused.production = "https://127.0.0.1:1";
-    const Endpoints badCertificate = SimEndpoints(sim->Port(), Certificates().caCert);
-    Endpoints tooLong = RawEndpoints(endless);
+    const auto sim = StartSimWith("untrusted");
+    const auto endless = StartRaw({.closeNotify = false,
+                                   .head = AnswerHead("text/plain"),
+                                   .streamTotal = 4 * kMiB,
+                                   .streamPiece = 16 * 1024});
+    Endpoints refused = TrustedEndpoints(*sim);
+    refused.production = "https://127.0.0.1:" + std::to_string(ClosedLoopbackPort());
+    const Endpoints badCertificate = TrustedEndpoints(*sim);
+    Endpoints tooLong = RawEndpoints(*endless);
     tooLong.maxAnswerBytes = 64 * 1024;
-    const std::array<const Endpoints*, 3> failing = {&refused, &badCertificate, &tooLong};
     const auto fail = [&](int rounds) {
         for (int i = 0; i < rounds; ++i) {
-            for (const Endpoints* endpoints : failing) {
-                sent = 0;
+            for (const Endpoints* endpoints : std::initializer_list<const Endpoints*>{&refused, &badCertificate, &tooLong}) {
                 EXPECT_EQ(Exchange(*endpoints, OpGetTicketBase), Token::kConnexionError);
             }
         }
     };
     fail(3);
-    const int descriptors = SettledDescriptors();
-    const size_t heap = mallinfo2().uordblks;
+    const int handles = SettledHandles();
+    const std::size_t heap = HeapBytesInUse();
     fail(34);
-    EXPECT_LE(SettledDescriptors(), descriptors);
-    EXPECT_LT(mallinfo2().uordblks, heap + kMiB);
+    EXPECT_LE(SettledHandles(), handles);
+    EXPECT_LT(HeapBytesInUse(), heap + kMiB);
 }
 
 }  // namespace

@@ -61,6 +61,46 @@ const std::string& FixtureFolder()
     return data;
 }
 
+namespace {
+
+std::vector<std::pair<std::string, std::pair<std::string, std::string>>> NamedCertificates()
+{
+    const TestCertificates& c = Certificates();
+    return {
+        {"trusted", {c.leafCert, c.leafKey}},
+        {"expired", {c.expiredCert, c.expiredKey}},
+        {"notyet", {c.notYetValidCert, c.notYetValidKey}},
+        {"wrongname", {c.wrongNameCert, c.wrongNameKey}},
+        {"untrusted", {c.untrustedCert, c.untrustedKey}},
+        {"forged", {c.forgedCert, c.forgedKey}},
+        {"expiredintermediate", {c.expiredIntermediateCert, c.expiredIntermediateKey}},
+        {"nonca", {c.nonCaIssuerCert, c.nonCaIssuerKey}},
+        {"clientonly", {c.clientOnlyCert, c.clientOnlyKey}},
+    };
+}
+
+}  // namespace
+
+std::pair<std::string, std::string> CertificateFiles(const std::string& name)
+{
+    for (const auto& [known, files] : NamedCertificates()) {
+        if (known == name) {
+            return files;
+        }
+    }
+    ADD_FAILURE() << "no test certificate named " << name;
+    return {};
+}
+
+std::vector<std::string> CertificateNames()
+{
+    std::vector<std::string> names;
+    for (const auto& named : NamedCertificates()) {
+        names.push_back(named.first);
+    }
+    return names;
+}
+
 std::unique_ptr<ServiceSim> StartSim(const std::string& certFile, const std::string& keyFile)
 {
     auto sim = std::make_unique<ServiceSim>(

@@ -1,4 +1,7 @@
-#include "WebTestSupport.h"
+// The certificate rules and the time limits of the web client, from one table for both
+// platforms.
+#include "WebTestAccounts.h"
+#include "WebTestRig.h"
 #include "web/WebExchange.h"
 
 #include <gtest/gtest.h>
@@ -12,32 +15,28 @@ std::string Login(const Endpoints& endpoints)
     return WebExchange(endpoints, false, OpCheckLogin, kLogin, kPassword, "", "");
 }
 
-struct CertificateCase {
-    const char* name;
-    std::string certFile;
-    std::string keyFile;
-    bool trustTestCa;
-    bool accepted;
-};
-
 TEST(WebTransport, onlyOutOfDateAndWrongNameCertificatesAreForgiven)
 {
-    const TestCertificates& certs = Certificates();
-    const CertificateCase cases[] = {
-        {"trusted", certs.leafCert, certs.leafKey, true, true},
-        {"expired", certs.expiredCert, certs.expiredKey, true, true},
-        {"not yet valid", certs.notYetValidCert, certs.notYetValidKey, true, true},
-        {"wrong name", certs.wrongNameCert, certs.wrongNameKey, true, true},
-        {"unknown CA", certs.untrustedCert, certs.untrustedKey, true, false},
-        {"bad signature", certs.forgedCert, certs.forgedKey, true, false},
-        {"expired intermediate", certs.expiredIntermediateCert, certs.expiredIntermediateKey, true, false},
-        {"issuer that is no CA", certs.nonCaIssuerCert, certs.nonCaIssuerKey, true, false},
-        {"leaf for clients only", certs.clientOnlyCert, certs.clientOnlyKey, true, false},
-        {"CA not in the system store", certs.leafCert, certs.leafKey, false, false},
+    const struct {
+        const char* name;
+        const char* certificate;
+        bool trustTestCa;
+        bool accepted;
+    } cases[] = {
+        {"trusted", "trusted", true, true},
+        {"expired", "expired", true, true},
+        {"not yet valid", "notyet", true, true},
+        {"wrong name", "wrongname", true, true},
+        {"unknown CA", "untrusted", true, false},
+        {"bad signature", "forged", true, false},
+        {"expired intermediate", "expiredintermediate", true, false},
+        {"issuer that is no CA", "nonca", true, false},
+        {"leaf for clients only", "clientonly", true, false},
+        {"CA not in the system store", "trusted", false, false},
     };
-    for (const CertificateCase& c : cases) {
-        const auto sim = StartSim(c.certFile, c.keyFile);
-        const Endpoints endpoints = SimEndpoints(sim->Port(), c.trustTestCa ? certs.caCert : "");
+    for (const auto& c : cases) {
+        const auto sim = StartSimWith(c.certificate);
+        const Endpoints endpoints = EndpointsFor(*sim, c.trustTestCa);
         EXPECT_EQ(Login(endpoints), c.accepted ? Token::kGoodLog : Token::kConnexionError) << c.name;
         EXPECT_EQ(ProbeConnection(endpoints, false), c.accepted) << c.name;
     }
@@ -45,16 +44,17 @@ TEST(WebTransport, onlyOutOfDateAndWrongNameCertificatesAreForgiven)
 
 TEST(WebTransport, missingCaBundleFileFailsTheRequest)
 {
-    const auto sim = StartSim(Certificates().leafCert, Certificates().leafKey);
-    const Endpoints endpoints = SimEndpoints(sim->Port(), FixtureFolder() + "/no-such-ca.pem");
+    const auto sim = StartTrustedSim();
+    Endpoints endpoints = TrustedEndpoints(*sim);
+    endpoints.caBundle += ".missing";
     EXPECT_EQ(Login(endpoints), Token::kConnexionError);
 }
 
 TEST(WebTransport, stalledServiceIsGivenUpAfterTheIdleLimit)
 {
-    const auto sim = StartSim(Certificates().leafCert, Certificates().leafKey);
+    const auto sim = StartTrustedSim();
     sim->AddFault({.operation = OpListEvents, .delay = std::chrono::seconds(60)});
-    Endpoints endpoints = SimEndpoints(sim->Port(), Certificates().caCert);
+    Endpoints endpoints = TrustedEndpoints(*sim);
     endpoints.idleLimitSeconds = 1;
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(WebExchange(endpoints, false, OpListEvents, kLogin, kPassword, "", ""),
@@ -64,17 +64,17 @@ TEST(WebTransport, stalledServiceIsGivenUpAfterTheIdleLimit)
 
 TEST(WebTransport, answerSlowerThanNothingButWithinTheLimitArrives)
 {
-    const auto sim = StartSim(Certificates().leafCert, Certificates().leafKey);
+    const auto sim = StartTrustedSim();
     sim->AddFault({.operation = OpCheckLogin, .delay = std::chrono::milliseconds(300)});
-    Endpoints endpoints = SimEndpoints(sim->Port(), Certificates().caCert);
+    Endpoints endpoints = TrustedEndpoints(*sim);
     endpoints.idleLimitSeconds = 5;
     EXPECT_EQ(Login(endpoints), Token::kGoodLog);
 }
 
 TEST(WebTransport, probeAsksTheRightUrlAndTakesAnyAnswerAsReachable)
 {
-    const auto sim = StartSim(Certificates().leafCert, Certificates().leafKey);
-    const Endpoints endpoints = SimEndpoints(sim->Port(), Certificates().caCert);
+    const auto sim = StartTrustedSim();
+    const Endpoints endpoints = TrustedEndpoints(*sim);
     EXPECT_TRUE(ProbeConnection(endpoints, false));
     EXPECT_TRUE(ProbeConnection(endpoints, true));
     const auto requests = sim->Requests();
@@ -100,8 +100,8 @@ TEST(WebTransport, probeAsksTheRightUrlAndTakesAnyAnswerAsReachable)
 
 TEST(WebTransport, probeFollowsRedirectsAndGivesUpOnASilentService)
 {
-    const auto sim = StartSim(Certificates().leafCert, Certificates().leafKey);
-    Endpoints endpoints = SimEndpoints(sim->Port(), Certificates().caCert);
+    const auto sim = StartTrustedSim();
+    Endpoints endpoints = TrustedEndpoints(*sim);
     endpoints.production += "/moved";
     EXPECT_TRUE(ProbeConnection(endpoints, false));
     EXPECT_EQ(sim->Requests().size(), 2u);

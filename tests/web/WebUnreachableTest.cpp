@@ -1,5 +1,5 @@
 #include "WebTestAccounts.h"
-#include "WebTestSim.h"
+#include "WebTestRig.h"
 #include "web/WebExchange.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,9 @@
 # The exchange against service-sim on loopback, over real TLS with certificates made at
 # test time.
 add_executable(web_exchange_tests
+  RawScript.cpp
   RawTlsServer.cpp
+  posix/WebTestRig.cpp
   WebExchangeTest.cpp
   WebHardeningTest.cpp
   WebTestMain.cpp
@@ -33,6 +35,6 @@ set_tests_properties(ServiceSimProgram.refusesMissingArguments ServiceSimProgram
 
 # Runs the Windows build's web tests under Wine against simulators in its own process (see
 # windows.cmake).
-add_executable(wine_web_driver WineWebDriver.cpp WebTestSupport.cpp)
-target_link_libraries(wine_web_driver PRIVATE dadudez_web service_sim GTest::gtest)
+add_executable(wine_web_driver WineWebDriver.cpp RawScript.cpp RawTlsServer.cpp WebTestSupport.cpp)
+target_link_libraries(wine_web_driver PRIVATE dadudez_web service_sim OpenSSL::SSL GTest::gtest)
 set_target_properties(wine_web_driver PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)

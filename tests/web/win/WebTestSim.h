@@ -2,16 +2,20 @@
 
 #include "RecordedRequest.h"
 #include "SimFault.h"
-#include "web/Endpoints.h"
 
-#include <memory>
+#include <winsock2.h>
+
+#include <cstddef>
 #include <string>
 #include <vector>
 
-// On Windows the tests run under Wine and the simulators run on Linux beside them, started
-// by wine_web_driver, which names their ports in DADUDEZ_SIM_PORTS ("trusted=N expired=N
-// ...") and has put their CA in the prefix's Root store. RemoteSim drives one of them
-// through its control routes (SimControl.h), with the accessors of ServiceSim.
+// On Windows the tests run under Wine and the simulators and raw servers run on Linux beside
+// them, in wine_web_driver, which names the simulators' ports in DADUDEZ_SIM_PORTS
+// ("trusted=N expired=N ..."), its control port in DADUDEZ_TEST_CONTROL and the test CA's
+// file in DADUDEZ_SIM_CA.
+
+// One of the driver's simulators, driven through the driver, with the accessors of
+// ServiceSim.
 class RemoteSim {
 public:
     // The simulator started with the named certificate; the test fails when there is none.
@@ -27,14 +31,27 @@ public:
 private:
     std::string Control(const std::string& pathAndQuery) const;
 
+    std::string m_name;
+    int m_port = 0;
+};
+
+// A raw server of the driver's, alive as long as its control connection.
+class RemoteRaw {
+public:
+    explicit RemoteRaw(const std::string& scriptLine);
+    ~RemoteRaw();
+    RemoteRaw(const RemoteRaw&) = delete;
+    RemoteRaw& operator=(const RemoteRaw&) = delete;
+
+    int Port() const { return m_port; }
+    std::size_t Sent() const;
+
+private:
+    std::string Ask(const std::string& line) const;
+
+    SOCKET m_control = INVALID_SOCKET;
     int m_port = 0;
 };
 
 using TestSim = RemoteSim;
-
-std::unique_ptr<TestSim> StartTrustedSim();
-// The simulator's origin for all three hosts; trust is the prefix's Root store.
-Endpoints TrustedEndpoints(const TestSim& sim);
-
-// A loopback port that nothing listens on: bound, then released.
-int ClosedLoopbackPort();
+using RawService = RemoteRaw;
