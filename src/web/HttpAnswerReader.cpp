@@ -116,8 +116,8 @@ bool HttpAnswerReader::ParseHeadLine(std::string_view line)
 {
     if (m_status == 0) {
         // "HTTP/1.x NNN reason"
-        if (line.size() < 12 || !line.starts_with("HTTP/1.") || line[8] != ' '
-            || (line.size() > 12 && line[12] != ' ')) {
+        if (line.size() < 12 || !line.starts_with("HTTP/1.") || !std::isdigit(static_cast<unsigned char>(line[7]))
+            || line[8] != ' ' || (line.size() > 12 && line[12] != ' ')) {
             return false;
         }
         const auto status = Number(line.substr(9, 3), 10);

@@ -140,7 +140,8 @@ bool TlsChannel::Negotiate(const std::string& host, TimePoint deadline)
         needMore = true;
     }
     for (;;) {
-        if ((needMore || m_encrypted.empty()) && !ReadMore(deadline)) {
+        if (std::chrono::steady_clock::now() >= deadline
+            || ((needMore || m_encrypted.empty()) && !ReadMore(deadline))) {
             return false;
         }
         SecBuffer in[2] = {{static_cast<ULONG>(m_encrypted.size()), SECBUFFER_TOKEN, m_encrypted.data()},
@@ -152,10 +153,12 @@ bool TlsChannel::Negotiate(const std::string& host, TimePoint deadline)
             InitializeSecurityContextA(&m_credentials, &m_context, const_cast<char*>(host.c_str()), kRequests, 0, 0,
                                        &inDesc, 0, nullptr, &outDesc, &attributes, nullptr);
         needMore = status == SEC_E_INCOMPLETE_MESSAGE;
-        if (needMore) {
+        // A server that asks for a client certificate gets none: Schannel is asked again
+        // with the same bytes.
+        if (needMore || status == SEC_I_INCOMPLETE_CREDENTIALS) {
             continue;
         }
-        if (status != SEC_E_OK && status != SEC_I_CONTINUE_NEEDED && status != SEC_I_INCOMPLETE_CREDENTIALS) {
+        if (status != SEC_E_OK && status != SEC_I_CONTINUE_NEEDED) {
             SendToken(out.buffer, deadline);  // the alert telling the server why, if any
             return false;
         }

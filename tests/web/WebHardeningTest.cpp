@@ -139,12 +139,14 @@ TEST(WebHardening, slowServiceIsGivenUpAtTheOverallDeadlines_Mended)
         const auto start = std::chrono::steady_clock::now();
         EXPECT_EQ(Exchange(endpoints, OpListEvents), Token::kConnexionError) << c.name;
         const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
-        EXPECT_LT(took, std::chrono::seconds(3)) << c.name;
+        EXPECT_LT(took, std::chrono::seconds(3)) << c.name << ": given up after " << took.count() << " ms";
         // The probe needs only the header block, within its own limit.
         endpoints.probeTimeoutSeconds = 2;
         const auto probed = std::chrono::steady_clock::now();
         EXPECT_EQ(ProbeConnection(endpoints, false), c.script.head.ends_with("\r\n\r\n")) << c.name;
-        EXPECT_LT(std::chrono::steady_clock::now() - probed, std::chrono::seconds(3)) << c.name;
+        const auto probeTook =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - probed);
+        EXPECT_LT(probeTook, std::chrono::seconds(3)) << c.name << ": probe given up after " << probeTook.count() << " ms";
     }
 }
 

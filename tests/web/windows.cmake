@@ -4,6 +4,9 @@
 add_executable(response_lists_tests ResponseListsTest.cpp)
 target_link_libraries(response_lists_tests PRIVATE dadudez_web GTest::gtest_main)
 add_wine_test(response_lists_tests)
+add_executable(http_parts_tests HttpAnswerReaderTest.cpp HttpsTargetTest.cpp ProxyRuleTest.cpp)
+target_link_libraries(http_parts_tests PRIVATE dadudez_web GTest::gtest_main)
+add_wine_test(http_parts_tests)
 
 set(sim_dir ${PROJECT_SOURCE_DIR}/tools/service-sim)
 add_executable(web_exchange_tests
