@@ -133,7 +133,7 @@ def template(number, cls, caption, controls, tab_order):
   <customwidget>
    <class>CTransparentBitmapButton</class>
    <extends>QPushButton</extends>
-   <header>ui/CTransparentBitmapButton.h</header>
+   <header>qt/CTransparentBitmapButton.h</header>
   </customwidget>
  </customwidgets>
  <tabstops>

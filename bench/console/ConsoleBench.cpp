@@ -9,11 +9,11 @@
 #include "ServiceSim.h"
 #include "TerminalSim.h"
 #include "TestCertificates.h"
-#include "console/DlListClick.h"
-#include "console/DlMenu.h"
-#include "ui/CTransparentBitmapButton.h"
-#include "ui/MessageBox.h"
-#include "ui/MessagePump.h"
+#include "qt/DlListClick.h"
+#include "qt/DlMenu.h"
+#include "qt/CTransparentBitmapButton.h"
+#include "qt/MessageBox.h"
+#include "qt/MessagePump.h"
 #include "web/WebGlobal.h"
 
 #include <QApplication>

@@ -6,10 +6,10 @@
 // read the mean with its spread (stddev, cv).
 
 #include "DownloadRig.h"
-#include "console/DlMenu.h"
-#include "console/ProgressBarSink.h"
+#include "qt/DlMenu.h"
+#include "qt/ProgressBarSink.h"
 #include "terminal/PumpMessages.h"
-#include "ui/MessagePump.h"
+#include "qt/MessagePump.h"
 
 #include <QProgressBar>
 #include <QTimer>

@@ -1,4 +1,4 @@
-#include "app/AppEndpoints.h"
+#include "web/AppEndpoints.h"
 #include "flows/LoginFlow.h"
 #include "settings/ExecutableFolder.h"
 #include "settings/SettingsFolder.h"

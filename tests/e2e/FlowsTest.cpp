@@ -1,6 +1,6 @@
-#include "console/DlMenu.h"
-#include "login/CDlAccueil.h"
-#include "ui/CTransparentBitmapButton.h"
+#include "qt/DlMenu.h"
+#include "qt/CDlAccueil.h"
+#include "qt/CTransparentBitmapButton.h"
 
 #include "ConsoleFlows.h"
 #include "FlowMessages.h"

@@ -1,9 +1,9 @@
 // The console as an operator drives it, keyboard first: keys at each wait of a flow, the
 // keyboard after a run, a second run, a change of port while the terminal is greeted, and
 // names from the service that look like markup.
-#include "console/DlMenu.h"
-#include "ui/CTransparentBitmapButton.h"
-#include "ui/DlAnimAttente.h"
+#include "qt/DlMenu.h"
+#include "qt/CTransparentBitmapButton.h"
+#include "qt/DlAnimAttente.h"
 
 #include "ConsoleFlows.h"
 #include "FlowMessages.h"

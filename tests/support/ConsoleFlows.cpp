@@ -1,10 +1,10 @@
 #include "ConsoleFlows.h"
 
 #include "ModalHelper.h"
-#include "console/DlListClick.h"
-#include "ui/CTransparentBitmapButton.h"
+#include "qt/DlListClick.h"
+#include "qt/CTransparentBitmapButton.h"
 #include "terminal/SteadyClock.h"
-#include "ui/MessagePump.h"
+#include "qt/MessagePump.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

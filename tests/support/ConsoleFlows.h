@@ -1,13 +1,13 @@
 #pragma once
 
-#include "console/DlMenu.h"
+#include "qt/DlMenu.h"
 
 #include "FlowFixture.h"
 #include "MessageBoxRecorder.h"
 #include "SimClock.h"
 #include "TerminalSim.h"
 #include "TestService.h"
-#include "console/Browser.h"
+#include "qt/Browser.h"
 
 #include <QString>
 #include <QUrl>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/MessageBox.h"
+#include "qt/MessageBox.h"
 
 #include <vector>
 

@@ -1,6 +1,0 @@
-#include "app/AppEndpoints.h"
-
-Endpoints AppEndpoints()
-{
-    return CompiledEndpoints();
-}

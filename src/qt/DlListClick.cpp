@@ -1,0 +1,91 @@
+#include "qt/DlListClick.h"
+
+#include "qt/CTransparentBitmapButton.h"
+#include "qt/Win1252.h"
+#include "flows/ListDisplayLine.h"
+#include "ui_dialog133.h"
+
+#include <QKeyEvent>
+
+#include <algorithm>
+
+DlListClick::DlListClick(QWidget* parent)
+    : CMorvDialog(kTemplateId, parent)
+    , m_ui(std::make_unique<Ui::Dialog133>())
+{
+    m_ui->setupUi(this);
+    connect(m_ui->ctl1, &QPushButton::clicked, this, &DlListClick::OnOK);
+    connect(m_ui->ctl1024, &QListWidget::itemDoubleClicked, this, &DlListClick::OnOK);
+    // Once a line has been selected there is always one: OK never goes back to disabled.
+    connect(m_ui->ctl1024, &QListWidget::itemSelectionChanged, this,
+            [this] { m_ui->ctl1->setEnabled(true); });
+    m_ui->ctl1024->installEventFilter(this);
+}
+
+DlListClick::~DlListClick() = default;
+
+void DlListClick::SetEntries(const CFileStringList& list)
+{
+    m_entries.Clear();
+    for (const std::string& entry : list.Lines()) {
+        m_entries.Append(entry);
+    }
+}
+
+void DlListClick::OnInitDialog()
+{
+    CMorvDialog::OnInitDialog();
+    if (m_displayMode == ModePerformance) {
+        m_entries.SetSortMode(CFileStringList::SortByDateTime);
+    }
+    m_entries.SortEntries();
+    // The list box does not sort: its rows stay the indexes of the sorted entries.
+    for (const std::string& entry : m_entries.Lines()) {
+        m_ui->ctl1024->addItem(FromWin1252(ListDisplayLine(entry, m_displayMode)));
+    }
+    setWindowTitle(m_caption);
+    m_ui->ctl1->LoadBitmaps(167, 168, 0, 169);
+}
+
+void DlListClick::OnOK()
+{
+    const QModelIndexList selected = m_ui->ctl1024->selectionModel()->selectedRows();
+    if (selected.isEmpty()) {
+        return;
+    }
+    m_chosen = m_entries.Get(static_cast<std::size_t>(selected.first().row()));
+    EndDialog(Accepted);
+}
+
+// A key that moves in the list selects the line it lands on. The list box does so only when
+// the line changes, so a move onto the line already current (the only line of a list of
+// one, Home on the first) would leave OK disabled.
+bool DlListClick::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != m_ui->ctl1024 || event->type() != QEvent::KeyPress) {
+        return CMorvDialog::eventFilter(watched, event);
+    }
+    switch (static_cast<QKeyEvent*>(event)->key()) {
+    case Qt::Key_Home:
+    case Qt::Key_End:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+        break;
+    default:
+        return false;
+    }
+    QListWidget* rows = m_ui->ctl1024;
+    static_cast<QObject*>(rows)->event(event);
+    if (rows->count() > 0 && rows->selectedItems().isEmpty()) {
+        rows->setCurrentRow(std::max(rows->currentRow(), 0), QItemSelectionModel::ClearAndSelect);
+    }
+    return true;
+}
+
+void DlListClick::OnCancel()
+{
+    setEnabled(false);
+    EndDialog(Rejected);
+}

@@ -1,0 +1,197 @@
+#include "qt/DlMenu.h"
+
+#include "qt/Browser.h"
+#include "qt/ChooseFromList.h"
+#include "flows/UiClocks.h"
+#include "qt/CTransparentBitmapButton.h"
+#include "qt/MessageBox.h"
+#include "qt/WorkOffThread.h"
+#include "qt/Win1252.h"
+#include "ui_dialog141.h"
+
+#include <utility>
+
+namespace {
+
+std::unique_ptr<Ui::Dialog141> SetUpTemplate(QDialog* dialog)
+{
+    auto ui = std::make_unique<Ui::Dialog141>();
+    ui->setupUi(dialog);
+    return ui;
+}
+
+}  // namespace
+
+DlMenu::DlMenu(ConsoleSession session, QWidget* parent, Clock& terminalClock)
+    : CMorvDialog(kTemplateId, parent)
+    , m_ui(SetUpTemplate(this))
+    , m_progress(m_ui->ctl1065)
+    , m_flow(*this, m_progress, std::move(session), terminalClock)
+{
+    m_statusBlink.setInterval(UiClocks::kStatusBlinkPeriodMs);
+    connect(&m_statusBlink, &QTimer::timeout, this, &DlMenu::OnTimer);
+    connect(m_ui->ctl1028, &QPushButton::clicked, this, &DlMenu::OnEvenement);
+    connect(m_ui->ctl1029, &QPushButton::clicked, this, &DlMenu::OnImprimer);
+    connect(m_ui->ctl1072, &QPushButton::clicked, this, &DlMenu::OnVidange);
+    // activated is the operator's choice only: the selection made at start-up is not a
+    // change of port.
+    connect(m_ui->ctl1064, &QComboBox::activated, this, [this] { m_flow.OnPortChanged(); });
+}
+
+DlMenu::~DlMenu() = default;
+
+void DlMenu::OnInitDialog()
+{
+    CMorvDialog::OnInitDialog();
+    m_ui->ctl1028->LoadBitmaps(158, 160, 0, 163);
+    m_ui->ctl1029->LoadBitmaps(204, 205, 0, 206);
+    m_ui->ctl1072->LoadBitmaps(211, 214, 0, 213);
+    for (CTransparentBitmapButton* lamp : {m_ui->ctl1044, m_ui->ctl1045, m_ui->ctl1046}) {
+        lamp->LoadBitmaps(209, 0, 0, 208);
+    }
+    for (QLabel* label : {m_ui->ctl1071, m_ui->ctl1069, m_ui->ctl1070}) {
+        QFont bold = label->font();
+        bold.setWeight(QFont::Bold);
+        label->setFont(bold);
+    }
+    m_flow.Start();
+}
+
+void DlMenu::OnCancel()
+{
+    setEnabled(false);
+    m_flow.OnClose();
+    EndDialog(Rejected);
+}
+
+void DlMenu::OnTimer()
+{
+    m_ui->ctl1063->setVisible(!m_ui->ctl1063->isVisible());
+}
+
+CTransparentBitmapButton* DlMenu::Lamp(Stage stage) const
+{
+    switch (stage) {
+    case Stage::TerminalConnected:
+        return m_ui->ctl1044;
+    case Stage::RemoteUpdated:
+        return m_ui->ctl1045;
+    case Stage::TerminalUpdated:
+        break;
+    }
+    return m_ui->ctl1046;
+}
+
+void DlMenu::SetLamp(Stage stage, bool on)
+{
+    Lamp(stage)->setEnabled(on);
+}
+
+void DlMenu::ShowStatus(const std::string& text)
+{
+    HideStatus();
+    m_ui->ctl1063->setText(FromWin1252(text));
+    m_ui->ctl1063->show();
+    m_statusBlink.start();
+}
+
+void DlMenu::HideStatus()
+{
+    m_statusBlink.stop();
+    m_ui->ctl1063->hide();
+}
+
+void DlMenu::HideProgress()
+{
+    m_ui->ctl1065->hide();
+}
+
+void DlMenu::EnableEvent(bool enabled)
+{
+    m_ui->ctl1028->setEnabled(enabled);
+}
+
+void DlMenu::EnableDrain(bool enabled)
+{
+    m_ui->ctl1072->setEnabled(enabled);
+}
+
+void DlMenu::EnablePrint(bool enabled)
+{
+    m_ui->ctl1029->setEnabled(enabled);
+}
+
+void DlMenu::EnablePortList(bool enabled)
+{
+    m_ui->ctl1064->setEnabled(enabled);
+}
+
+void DlMenu::ShowPorts(const std::vector<std::string>& names, const std::string& preferred)
+{
+    for (const std::string& name : names) {
+        m_ui->ctl1064->addItem(FromWin1252(name));
+    }
+    if (m_ui->ctl1064->count() > 0) {
+        // Prefix match without regard to case, as a list box's search does.
+        const int found = m_ui->ctl1064->findText(FromWin1252(preferred), Qt::MatchStartsWith);
+        m_ui->ctl1064->setCurrentIndex(found >= 0 ? found : 0);
+    }
+}
+
+std::string DlMenu::SelectedPort()
+{
+    return m_ui->ctl1064->currentIndex() >= 0 ? ToWin1252(m_ui->ctl1064->currentText()) : std::string();
+}
+
+void DlMenu::ShowEvent(const std::string& label)
+{
+    m_ui->ctl1067->setText(FromWin1252(label));
+}
+
+void DlMenu::ShowPerformance(const std::string& dateTime)
+{
+    m_ui->ctl1068->setText(FromWin1252(dateTime));
+}
+
+void DlMenu::ShowMessage(const std::string& text, const std::string& caption, MessageIcon icon)
+{
+    ::ShowMessage(this, FromWin1252(text), FromWin1252(caption), icon);
+}
+
+std::string DlMenu::ChooseFromList(const std::string& title, const CFileStringList& entries, DisplayMode mode)
+{
+    return ::ChooseFromList(this, entries, FromWin1252(title), mode);
+}
+
+std::string DlMenu::RunBusy(std::function<std::string()> work)
+{
+    return ::RunBusy(this, std::move(work));
+}
+
+std::string DlMenu::RunQuiet(std::function<std::string()> work)
+{
+    return ::RunQuiet(std::move(work));
+}
+
+void DlMenu::OpenUrl(const std::string& url)
+{
+    OpenInBrowser(QUrl::fromEncoded(QByteArray::fromStdString(url), QUrl::StrictMode));
+}
+
+void DlMenu::SetFlowRunning(bool running)
+{
+    if (running) {
+        m_keyShield.Raise();
+    } else {
+        m_keyShield.Lower();
+    }
+}
+
+// The login dialog is blocked behind this modal console: focus handed to it would leave the
+// keyboard dead until a click. It stays here, on the button that starts the next run, and
+// never falls to the port list, where Enter would end the console.
+void DlMenu::KeepKeyboardFocus()
+{
+    activateWindow();
+    m_ui->ctl1028->setFocus();
+}

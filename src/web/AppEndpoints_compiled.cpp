@@ -1,0 +1,6 @@
+#include "web/AppEndpoints.h"
+
+Endpoints AppEndpoints()
+{
+    return CompiledEndpoints();
+}
