@@ -1,6 +1,5 @@
 #include "win32/PaintedDialog.h"
 
-#include "win32/PictureButton.h"
 #include "win32/ResourceIds.h"
 
 #include <commctrl.h>
@@ -58,9 +57,9 @@ INT_PTR PaintedDialog::RunModal(HWND owner)
                            reinterpret_cast<LPARAM>(this));
 }
 
-void PaintedDialog::Adopt(PictureButton& button)
+void PaintedDialog::Adopt(DrawnControl& control)
 {
-    buttons_[button.ControlId()] = &button;
+    buttons_[control.ControlId()] = &control;
 }
 
 void PaintedDialog::End(INT_PTR result)

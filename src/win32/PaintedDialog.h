@@ -6,7 +6,18 @@
 #include <utility>
 #include <vector>
 
-class PictureButton;
+class PaintedDialog;
+
+// A control that draws itself over its dialog's background (an owner-drawn button).
+class DrawnControl
+{
+public:
+    virtual ~DrawnControl() = default;
+    virtual int ControlId() const = 0;
+    // Called by the dialog: once its window exists, and for each WM_DRAWITEM.
+    virtual void Attach(PaintedDialog& dialog) = 0;
+    virtual void Draw(const DRAWITEMSTRUCT& item) = 0;
+};
 
 // A modal dialog from one of the program's templates, drawn over the shared background
 // picture stretched to its client area, with its static texts straight on the picture and
@@ -36,8 +47,8 @@ public:
     // at the device context's origin.
     void PaintBackground(HDC dc, POINT origin) const;
 
-    // The button draws itself on this dialog's behalf; it must outlive the dialog's run.
-    void Adopt(PictureButton& button);
+    // The control draws itself on this dialog's behalf; it must outlive the dialog's run.
+    void Adopt(DrawnControl& control);
 
 protected:
     virtual void OnInitDialog() { }
@@ -73,7 +84,7 @@ private:
     HICON icon_;
     HICON smallIcon_;
     SIZE pictureSize_{};
-    std::map<int, PictureButton*> buttons_;
+    std::map<int, DrawnControl*> buttons_;
     std::vector<PlacedPicture> pictures_;
     // The painted client area as a brush: a static or check box erases its own area with it,
     // so a text that changes never leaves the old one behind.

@@ -1,14 +1,14 @@
 #pragma once
 
-#include <windows.h>
+#include "win32/PaintedDialog.h"
 
-class PaintedDialog;
+#include <windows.h>
 
 // An owner-drawn button shown as a picture whose key colour, the colour of its top-left
 // pixel, lets the dialog's background show through. A black key cannot be told from the
 // mask's own black, so with a black key it is white that shows through. The picture grows
 // with the dialog's background.
-class PictureButton
+class PictureButton : public DrawnControl
 {
 public:
     explicit PictureButton(int controlId);
@@ -16,7 +16,7 @@ public:
     PictureButton(const PictureButton&) = delete;
     PictureButton& operator=(const PictureButton&) = delete;
 
-    int ControlId() const { return controlId_; }
+    int ControlId() const override { return controlId_; }
     HWND Window() const { return window_; }
 
     // The pictures by state, 0 for none: the normal one stands in for a missing one.
@@ -24,9 +24,8 @@ public:
     // The normal picture last loaded.
     int NormalPicture() const { return normalId_; }
 
-    // Called by the dialog: once its window exists, and for each WM_DRAWITEM.
-    void Attach(PaintedDialog& dialog);
-    void Draw(const DRAWITEMSTRUCT& item);
+    void Attach(PaintedDialog& dialog) override;
+    void Draw(const DRAWITEMSTRUCT& item) override;
 
 private:
     HBITMAP PictureFor(UINT state) const;
