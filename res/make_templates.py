@@ -4,7 +4,8 @@
 The layouts are kept here in dialog units, the unit the dialogs were designed in, and
 converted once: x * 1.5 px and y * 1.625 px (an 8-point dialog font at 96 dpi). Each edge is
 converted on its own so that controls that touch in dialog units still touch in pixels.
-Every control keeps its id in its object name ("ctl1028") and in the property "controlId".
+Every control is named by its role ("eventButton") and keeps its id in the property
+"controlId".
 
 The same tables also give the Windows edition's templates, dialogs.rc, in dialog units as
 they stand, so the two front-ends cannot drift apart.
@@ -87,21 +88,19 @@ TAB_FOCUS = ('focusPolicy', '<enum>Qt::StrongFocus</enum>')
 PLAIN = ('textFormat', '<enum>Qt::PlainText</enum>')
 
 
-def label(control_id, x, y, w, h, text, align=CENTRED, extra=(), name=None):
-    return control('QLabel', name or f'ctl{control_id}', control_id, x, y, w, h, text,
-                   (align, PLAIN) + tuple(extra))
+def label(name, control_id, x, y, w, h, text, align=CENTRED, extra=()):
+    return control('QLabel', name, control_id, x, y, w, h, text, (align, PLAIN) + tuple(extra))
 
 
-def edit(control_id, x, y, w, h, password=False):
+def edit(name, control_id, x, y, w, h, password=False):
     extra = [CENTRED, TAB_FOCUS]
     if password:
         extra.append(('echoMode', '<enum>QLineEdit::Password</enum>'))
-    return control('QLineEdit', f'ctl{control_id}', control_id, x, y, w, h, None, extra)
+    return control('QLineEdit', name, control_id, x, y, w, h, None, extra)
 
 
-def picture_button(control_id, x, y, w, h, text, extra=()):
-    return control('CTransparentBitmapButton', f'ctl{control_id}', control_id, x, y, w, h, text,
-                   extra)
+def picture_button(name, control_id, x, y, w, h, text, extra=()):
+    return control('CTransparentBitmapButton', name, control_id, x, y, w, h, text, extra)
 
 
 def template(number, cls, caption, controls, tab_order):
@@ -236,68 +235,70 @@ LANGUAGE LANG_FRENCH, SUBLANG_FRENCH
 
 def login():
     template(102, 'Dialog102', 'Connexion en cours ...', [
-        label(1007, 14, 76, 143, 9, 'Login'),
-        edit(1003, 24, 87, 122, 12),
-        label(1008, 13, 124, 144, 9, 'Mot de Passe'),
-        edit(1004, 24, 135, 121, 12, password=True),
-        control('QCheckBox', 'ctl1045', 1045, 33, 161, 101, 10, 'Conserver le mot de passe',
+        label('loginCaption', 1007, 14, 76, 143, 9, 'Login'),
+        edit('loginEdit', 1003, 24, 87, 122, 12),
+        label('passwordCaption', 1008, 13, 124, 144, 9, 'Mot de Passe'),
+        edit('passwordEdit', 1004, 24, 135, 121, 12, password=True),
+        control('QCheckBox', 'keepPassword', 1045, 33, 161, 101, 10, 'Conserver le mot de passe',
                 [TAB_FOCUS]),
-        picture_button(1028, 58, 208, 58, 13, '&Valider', [DISABLED]),
-    ], ['ctl1003', 'ctl1004', 'ctl1045', 'ctl1028'])
+        picture_button('validerButton', 1028, 58, 208, 58, 13, '&Valider', [DISABLED]),
+    ], ['loginEdit', 'passwordEdit', 'keepPassword', 'validerButton'])
 
 
 def list_choice():
     template(133, 'Dialog133', 'Dialog', [
-        control('QListWidget', 'ctl1024', 1024, 7, 7, 157, 211, None, [
+        control('QListWidget', 'entryList', 1024, 7, 7, 157, 211, None, [
             ('sortingEnabled', '<bool>false</bool>'),
             ('verticalScrollBarPolicy', '<enum>Qt::ScrollBarAsNeeded</enum>'),
             ('horizontalScrollBarPolicy', '<enum>Qt::ScrollBarAlwaysOff</enum>'),
             ('selectionMode', '<enum>QAbstractItemView::SingleSelection</enum>'),
             ('frameShape', '<enum>QFrame::StyledPanel</enum>'),
         ]),
-        picture_button(1, 124, 224, 37, 13, '&Ok', [DISABLED]),
-    ], ['ctl1024', 'ctl1'])
+        picture_button('okButton', 1, 124, 224, 37, 13, '&Ok', [DISABLED]),
+    ], ['entryList', 'okButton'])
 
 
 def console():
     # The lamp panel comes first so that the lamps and their captions lie on top of it.
     template(141, 'Dialog141', 'morvanel', [
-        control('QLabel', 'ctl210', 210, 10, 185, 149, 54, None, [
+        control('QLabel', 'lampPanel', 210, 10, 185, 149, 54, None, [
             ('pixmap', '<pixmap resource="dadudez.qrc">:/res/210.bmp</pixmap>'),
         ]),
-        picture_button(1028, 49, 60, 73, 18, '&Evenement'),
-        picture_button(1029, 30, 110, 54, 13, 'Imprimer'),
-        picture_button(1072, 93, 110, 55, 13, 'Vidange'),
-        picture_button(1044, 22, 194, 7, 7, '', [DISABLED, NO_FOCUS]),
-        picture_button(1045, 22, 209, 7, 7, '', [DISABLED, NO_FOCUS]),
-        picture_button(1046, 22, 223, 7, 7, '', [DISABLED, NO_FOCUS]),
-        label(1063, 11, 155, 146, 8, '--- MESSAGE ---', extra=[HIDDEN]),
+        picture_button('eventButton', 1028, 49, 60, 73, 18, '&Evenement'),
+        picture_button('printButton', 1029, 30, 110, 54, 13, 'Imprimer'),
+        picture_button('drainButton', 1072, 93, 110, 55, 13, 'Vidange'),
+        picture_button('lampConnected', 1044, 22, 194, 7, 7, '', [DISABLED, NO_FOCUS]),
+        picture_button('lampServiceUpdated', 1045, 22, 209, 7, 7, '', [DISABLED, NO_FOCUS]),
+        picture_button('lampTerminalUpdated', 1046, 22, 223, 7, 7, '', [DISABLED, NO_FOCUS]),
+        label('statusText', 1063, 11, 155, 146, 8, '--- MESSAGE ---', extra=[HIDDEN]),
         # A drop-down list's Win32 template height includes its open list; the closed box
         # takes the height the style gives it.
-        control('QComboBox', 'ctl1064', 1064, 26, 140, 120, 13, None, [
+        control('QComboBox', 'portList', 1064, 26, 140, 120, 13, None, [
             ('maxVisibleItems', '<number>8</number>'),
             TAB_FOCUS,
         ], dynamic=[('sorted', '<bool>true</bool>')], list_height=88),
-        control('QProgressBar', 'ctl1065', 1065, 10, 164, 149, 8, None, [
+        control('QProgressBar', 'progressBar', 1065, 10, 164, 149, 8, None, [
             ('textVisible', '<bool>false</bool>'),
             ('value', '<number>0</number>'),
             HIDDEN,
         ]),
-        label(1067, 2, 89, 166, 11, 'Aucun'),
-        label(1068, 1, 99, 168, 8, ''),
-        label(1071, 2, 79, 166, 8, 'Evénement en cours :'),
-        label(1069, 1, 129, 167, 8, 'Port de communication :'),
-        label(1070, 2, 176, 166, 8, 'Statut :'),
-        label(None, 33, 193, 122, 9, 'Connexion au terminal', LEFT, name='caption1044'),
-        label(None, 33, 208, 120, 9, 'Mise à jour de la base distante', LEFT, name='caption1045'),
-        label(None, 34, 222, 121, 9, 'Mise à jour du terminal de lecture', LEFT, name='caption1046'),
-    ], ['ctl1028', 'ctl1029', 'ctl1072', 'ctl1064'])
+        label('eventText', 1067, 2, 89, 166, 11, 'Aucun'),
+        label('performanceText', 1068, 1, 99, 168, 8, ''),
+        label('eventCaption', 1071, 2, 79, 166, 8, 'Evénement en cours :'),
+        label('portCaption', 1069, 1, 129, 167, 8, 'Port de communication :'),
+        label('statusCaption', 1070, 2, 176, 166, 8, 'Statut :'),
+        label('lampConnectedCaption', None, 33, 193, 122, 9, 'Connexion au terminal', LEFT),
+        label('lampServiceUpdatedCaption', None, 33, 208, 120, 9, 'Mise à jour de la base distante',
+              LEFT),
+        label('lampTerminalUpdatedCaption', None, 34, 222, 121, 9, 'Mise à jour du terminal de lecture',
+              LEFT),
+    ], ['eventButton', 'printButton', 'drainButton', 'portList'])
 
 
 def busy():
     template(194, 'Dialog194', 'Téléchargement en cours  ...', [
-        picture_button(1028, 42, 81, 87, 24, 'Animation', [NO_FOCUS]),
-    ], ['ctl1028'])
+        picture_button('animation', 1028, 42, 81, 87, 24, 'Animation', [NO_FOCUS]),
+    ], ['animation'])
 
 
 def main(check):

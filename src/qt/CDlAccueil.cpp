@@ -18,9 +18,9 @@ CDlAccueil::CDlAccueil(LoginContext context, QWidget* parent)
                                std::move(context.endpoints), context.probePeriod})
 {
     m_ui->setupUi(this);
-    connect(m_ui->ctl1003, &QLineEdit::textChanged, this, [this] { m_flow.UpdateValider(); });
-    connect(m_ui->ctl1004, &QLineEdit::textChanged, this, [this] { m_flow.UpdateValider(); });
-    connect(m_ui->ctl1028, &QPushButton::clicked, this, [this] { m_flow.OnValider(); });
+    connect(m_ui->loginEdit, &QLineEdit::textChanged, this, [this] { m_flow.UpdateValider(); });
+    connect(m_ui->passwordEdit, &QLineEdit::textChanged, this, [this] { m_flow.UpdateValider(); });
+    connect(m_ui->validerButton, &QPushButton::clicked, this, [this] { m_flow.OnValider(); });
 }
 
 CDlAccueil::~CDlAccueil() = default;
@@ -28,38 +28,38 @@ CDlAccueil::~CDlAccueil() = default;
 void CDlAccueil::OnInitDialog()
 {
     CMorvDialog::OnInitDialog();
-    m_ui->ctl1028->LoadBitmaps(156, 157, 0, 164);
+    m_ui->validerButton->LoadBitmaps(156, 157, 0, 164);
     m_flow.Start();
 }
 
 std::string CDlAccueil::Login()
 {
-    return ToWin1252(m_ui->ctl1003->text());
+    return ToWin1252(m_ui->loginEdit->text());
 }
 
 std::string CDlAccueil::Password()
 {
-    return ToWin1252(m_ui->ctl1004->text());
+    return ToWin1252(m_ui->passwordEdit->text());
 }
 
 bool CDlAccueil::KeepPassword()
 {
-    return m_ui->ctl1045->isChecked();
+    return m_ui->keepPassword->isChecked();
 }
 
 void CDlAccueil::SetLogin(const std::string& text)
 {
-    m_ui->ctl1003->setText(FromWin1252(text));
+    m_ui->loginEdit->setText(FromWin1252(text));
 }
 
 void CDlAccueil::SetPassword(const std::string& text)
 {
-    m_ui->ctl1004->setText(FromWin1252(text));
+    m_ui->passwordEdit->setText(FromWin1252(text));
 }
 
 void CDlAccueil::SetKeepPassword(bool keep)
 {
-    m_ui->ctl1045->setChecked(keep);
+    m_ui->keepPassword->setChecked(keep);
 }
 
 void CDlAccueil::SetCaption(const std::string& text)
@@ -69,7 +69,7 @@ void CDlAccueil::SetCaption(const std::string& text)
 
 void CDlAccueil::EnableValider(bool enabled)
 {
-    m_ui->ctl1028->setEnabled(enabled);
+    m_ui->validerButton->setEnabled(enabled);
 }
 
 void CDlAccueil::ShowMessage(const std::string& text, const std::string& caption, MessageIcon icon)

@@ -11,7 +11,7 @@ DlAnimAttente::DlAnimAttente(QWidget* parent)
     , m_ui(std::make_unique<Ui::Dialog194>())
 {
     m_ui->setupUi(this);
-    m_animation = m_ui->ctl1028;
+    m_animation = m_ui->animation;
     m_timer.setInterval(UiClocks::kBusyAnimationPeriodMs);
     connect(&m_timer, &QTimer::timeout, this, &DlAnimAttente::AdvanceFrame);
 }

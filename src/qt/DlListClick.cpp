@@ -14,12 +14,12 @@ DlListClick::DlListClick(QWidget* parent)
     , m_ui(std::make_unique<Ui::Dialog133>())
 {
     m_ui->setupUi(this);
-    connect(m_ui->ctl1, &QPushButton::clicked, this, &DlListClick::OnOK);
-    connect(m_ui->ctl1024, &QListWidget::itemDoubleClicked, this, &DlListClick::OnOK);
+    connect(m_ui->okButton, &QPushButton::clicked, this, &DlListClick::OnOK);
+    connect(m_ui->entryList, &QListWidget::itemDoubleClicked, this, &DlListClick::OnOK);
     // Once a line has been selected there is always one: OK never goes back to disabled.
-    connect(m_ui->ctl1024, &QListWidget::itemSelectionChanged, this,
-            [this] { m_ui->ctl1->setEnabled(true); });
-    m_ui->ctl1024->installEventFilter(this);
+    connect(m_ui->entryList, &QListWidget::itemSelectionChanged, this,
+            [this] { m_ui->okButton->setEnabled(true); });
+    m_ui->entryList->installEventFilter(this);
 }
 
 DlListClick::~DlListClick() = default;
@@ -41,15 +41,15 @@ void DlListClick::OnInitDialog()
     m_entries.SortEntries();
     // The list box does not sort: its rows stay the indexes of the sorted entries.
     for (const std::string& entry : m_entries.Lines()) {
-        m_ui->ctl1024->addItem(FromWin1252(ListDisplayLine(entry, m_displayMode)));
+        m_ui->entryList->addItem(FromWin1252(ListDisplayLine(entry, m_displayMode)));
     }
     setWindowTitle(m_caption);
-    m_ui->ctl1->LoadBitmaps(167, 168, 0, 169);
+    m_ui->okButton->LoadBitmaps(167, 168, 0, 169);
 }
 
 void DlListClick::OnOK()
 {
-    const QModelIndexList selected = m_ui->ctl1024->selectionModel()->selectedRows();
+    const QModelIndexList selected = m_ui->entryList->selectionModel()->selectedRows();
     if (selected.isEmpty()) {
         return;
     }
@@ -62,7 +62,7 @@ void DlListClick::OnOK()
 // one, Home on the first) would leave OK disabled.
 bool DlListClick::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched != m_ui->ctl1024 || event->type() != QEvent::KeyPress) {
+    if (watched != m_ui->entryList || event->type() != QEvent::KeyPress) {
         return CMorvDialog::eventFilter(watched, event);
     }
     switch (static_cast<QKeyEvent*>(event)->key()) {
@@ -76,7 +76,7 @@ bool DlListClick::eventFilter(QObject* watched, QEvent* event)
     default:
         return false;
     }
-    QListWidget* rows = m_ui->ctl1024;
+    QListWidget* rows = m_ui->entryList;
     static_cast<QObject*>(rows)->event(event);
     if (rows->count() > 0 && rows->selectedItems().isEmpty()) {
         rows->setCurrentRow(std::max(rows->currentRow(), 0), QItemSelectionModel::ClearAndSelect);

@@ -25,17 +25,17 @@ std::unique_ptr<Ui::Dialog141> SetUpTemplate(QDialog* dialog)
 DlMenu::DlMenu(ConsoleSession session, QWidget* parent, Clock& terminalClock)
     : CMorvDialog(kTemplateId, parent)
     , m_ui(SetUpTemplate(this))
-    , m_progress(m_ui->ctl1065)
+    , m_progress(m_ui->progressBar)
     , m_flow(*this, m_progress, std::move(session), terminalClock)
 {
     m_statusBlink.setInterval(UiClocks::kStatusBlinkPeriodMs);
     connect(&m_statusBlink, &QTimer::timeout, this, &DlMenu::OnTimer);
-    connect(m_ui->ctl1028, &QPushButton::clicked, this, &DlMenu::OnEvenement);
-    connect(m_ui->ctl1029, &QPushButton::clicked, this, &DlMenu::OnImprimer);
-    connect(m_ui->ctl1072, &QPushButton::clicked, this, &DlMenu::OnVidange);
+    connect(m_ui->eventButton, &QPushButton::clicked, this, &DlMenu::OnEvenement);
+    connect(m_ui->printButton, &QPushButton::clicked, this, &DlMenu::OnImprimer);
+    connect(m_ui->drainButton, &QPushButton::clicked, this, &DlMenu::OnVidange);
     // activated is the operator's choice only: the selection made at start-up is not a
     // change of port.
-    connect(m_ui->ctl1064, &QComboBox::activated, this, [this] { m_flow.OnPortChanged(); });
+    connect(m_ui->portList, &QComboBox::activated, this, [this] { m_flow.OnPortChanged(); });
 }
 
 DlMenu::~DlMenu() = default;
@@ -43,13 +43,13 @@ DlMenu::~DlMenu() = default;
 void DlMenu::OnInitDialog()
 {
     CMorvDialog::OnInitDialog();
-    m_ui->ctl1028->LoadBitmaps(158, 160, 0, 163);
-    m_ui->ctl1029->LoadBitmaps(204, 205, 0, 206);
-    m_ui->ctl1072->LoadBitmaps(211, 214, 0, 213);
-    for (CTransparentBitmapButton* lamp : {m_ui->ctl1044, m_ui->ctl1045, m_ui->ctl1046}) {
+    m_ui->eventButton->LoadBitmaps(158, 160, 0, 163);
+    m_ui->printButton->LoadBitmaps(204, 205, 0, 206);
+    m_ui->drainButton->LoadBitmaps(211, 214, 0, 213);
+    for (CTransparentBitmapButton* lamp : {m_ui->lampConnected, m_ui->lampServiceUpdated, m_ui->lampTerminalUpdated}) {
         lamp->LoadBitmaps(209, 0, 0, 208);
     }
-    for (QLabel* label : {m_ui->ctl1071, m_ui->ctl1069, m_ui->ctl1070}) {
+    for (QLabel* label : {m_ui->eventCaption, m_ui->portCaption, m_ui->statusCaption}) {
         QFont bold = label->font();
         bold.setWeight(QFont::Bold);
         label->setFont(bold);
@@ -66,20 +66,20 @@ void DlMenu::OnCancel()
 
 void DlMenu::OnTimer()
 {
-    m_ui->ctl1063->setVisible(!m_ui->ctl1063->isVisible());
+    m_ui->statusText->setVisible(!m_ui->statusText->isVisible());
 }
 
 CTransparentBitmapButton* DlMenu::Lamp(Stage stage) const
 {
     switch (stage) {
     case Stage::TerminalConnected:
-        return m_ui->ctl1044;
+        return m_ui->lampConnected;
     case Stage::RemoteUpdated:
-        return m_ui->ctl1045;
+        return m_ui->lampServiceUpdated;
     case Stage::TerminalUpdated:
         break;
     }
-    return m_ui->ctl1046;
+    return m_ui->lampTerminalUpdated;
 }
 
 void DlMenu::SetLamp(Stage stage, bool on)
@@ -90,67 +90,67 @@ void DlMenu::SetLamp(Stage stage, bool on)
 void DlMenu::ShowStatus(const std::string& text)
 {
     HideStatus();
-    m_ui->ctl1063->setText(FromWin1252(text));
-    m_ui->ctl1063->show();
+    m_ui->statusText->setText(FromWin1252(text));
+    m_ui->statusText->show();
     m_statusBlink.start();
 }
 
 void DlMenu::HideStatus()
 {
     m_statusBlink.stop();
-    m_ui->ctl1063->hide();
+    m_ui->statusText->hide();
 }
 
 void DlMenu::HideProgress()
 {
-    m_ui->ctl1065->hide();
+    m_ui->progressBar->hide();
 }
 
 void DlMenu::EnableEvent(bool enabled)
 {
-    m_ui->ctl1028->setEnabled(enabled);
+    m_ui->eventButton->setEnabled(enabled);
 }
 
 void DlMenu::EnableDrain(bool enabled)
 {
-    m_ui->ctl1072->setEnabled(enabled);
+    m_ui->drainButton->setEnabled(enabled);
 }
 
 void DlMenu::EnablePrint(bool enabled)
 {
-    m_ui->ctl1029->setEnabled(enabled);
+    m_ui->printButton->setEnabled(enabled);
 }
 
 void DlMenu::EnablePortList(bool enabled)
 {
-    m_ui->ctl1064->setEnabled(enabled);
+    m_ui->portList->setEnabled(enabled);
 }
 
 void DlMenu::ShowPorts(const std::vector<std::string>& names, const std::string& preferred)
 {
     for (const std::string& name : names) {
-        m_ui->ctl1064->addItem(FromWin1252(name));
+        m_ui->portList->addItem(FromWin1252(name));
     }
-    if (m_ui->ctl1064->count() > 0) {
+    if (m_ui->portList->count() > 0) {
         // Prefix match without regard to case, as a list box's search does.
-        const int found = m_ui->ctl1064->findText(FromWin1252(preferred), Qt::MatchStartsWith);
-        m_ui->ctl1064->setCurrentIndex(found >= 0 ? found : 0);
+        const int found = m_ui->portList->findText(FromWin1252(preferred), Qt::MatchStartsWith);
+        m_ui->portList->setCurrentIndex(found >= 0 ? found : 0);
     }
 }
 
 std::string DlMenu::SelectedPort()
 {
-    return m_ui->ctl1064->currentIndex() >= 0 ? ToWin1252(m_ui->ctl1064->currentText()) : std::string();
+    return m_ui->portList->currentIndex() >= 0 ? ToWin1252(m_ui->portList->currentText()) : std::string();
 }
 
 void DlMenu::ShowEvent(const std::string& label)
 {
-    m_ui->ctl1067->setText(FromWin1252(label));
+    m_ui->eventText->setText(FromWin1252(label));
 }
 
 void DlMenu::ShowPerformance(const std::string& dateTime)
 {
-    m_ui->ctl1068->setText(FromWin1252(dateTime));
+    m_ui->performanceText->setText(FromWin1252(dateTime));
 }
 
 void DlMenu::ShowMessage(const std::string& text, const std::string& caption, MessageIcon icon)
@@ -193,5 +193,5 @@ void DlMenu::SetFlowRunning(bool running)
 void DlMenu::KeepKeyboardFocus()
 {
     activateWindow();
-    m_ui->ctl1028->setFocus();
+    m_ui->eventButton->setFocus();
 }

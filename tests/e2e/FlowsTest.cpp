@@ -50,10 +50,10 @@ TEST_P(VersionedFlows, dadudeznisationUploadsChecksAndDownloadsTheChosenPerforma
     EXPECT_EQ(Lamps(), (std::array<bool, 3>{true, true, true}));
     ExpectFlowEnded();
 
-    EXPECT_EQ(Control<QLabel>("ctl1067")->text(), QStringLiteral("Opéra"));
-    EXPECT_EQ(Control<QLabel>("ctl1068")->text(), QStringLiteral("01/03/2025   20:30"));
+    EXPECT_EQ(Control<QLabel>("eventText")->text(), QStringLiteral("Opéra"));
+    EXPECT_EQ(Control<QLabel>("performanceText")->text(), QStringLiteral("01/03/2025   20:30"));
     EXPECT_EQ(console.PerformanceId(), "77");
-    auto* imprimer = Control<CTransparentBitmapButton>("ctl1029");
+    auto* imprimer = Control<CTransparentBitmapButton>("printButton");
     ASSERT_TRUE(imprimer->isEnabled());
     imprimer->click();
     ASSERT_EQ(m_opened.size(), 1u);
@@ -133,16 +133,17 @@ TEST_F(ConsoleFlows, runsFromTheLoginThroughADrainToTheEnd)
     CDlAccueil login(std::move(context));
     std::array<bool, 3> lamps{};
     WhenModal<CDlAccueil>([](CDlAccueil* dialog) {
-        dialog->findChild<QLineEdit*>(QStringLiteral("ctl1003"))->setText(QString::fromStdString(TestService::Login));
-        dialog->findChild<QLineEdit*>(QStringLiteral("ctl1004"))->setText(QString::fromStdString(TestService::Password));
-        auto* valider = dialog->findChild<CTransparentBitmapButton*>(QStringLiteral("ctl1028"));
+        dialog->findChild<QLineEdit*>(QStringLiteral("loginEdit"))->setText(QString::fromStdString(TestService::Login));
+        dialog->findChild<QLineEdit*>(QStringLiteral("passwordEdit"))->setText(QString::fromStdString(TestService::Password));
+        auto* valider = dialog->findChild<CTransparentBitmapButton*>(QStringLiteral("validerButton"));
         ASSERT_TRUE(WaitUntil([valider] { return valider->isEnabled(); }));
         valider->click();
     });
     WhenModal<DlMenu>([&lamps](DlMenu* console) {
-        console->findChild<CTransparentBitmapButton*>(QStringLiteral("ctl1072"))->click();
+        console->findChild<CTransparentBitmapButton*>(QStringLiteral("drainButton"))->click();
+        const char* const names[] = {"lampConnected", "lampServiceUpdated", "lampTerminalUpdated"};
         for (std::size_t i = 0; i < lamps.size(); ++i) {
-            lamps[i] = console->findChild<CTransparentBitmapButton*>(QString("ctl%1").arg(1044 + i))->isEnabled();
+            lamps[i] = console->findChild<CTransparentBitmapButton*>(QString::fromLatin1(names[i]))->isEnabled();
         }
         QTest::keyClick(console, Qt::Key_Escape);
     }, 15000);
@@ -200,7 +201,7 @@ TEST_P(FlowFailures, reportOnceAndLeaveThePortClosed)
     if (test.closeWhileGreeting) {
         // Runs inside the flow's own waits, which keep handling the console's events.
         WaitUntilThen([this] {
-            auto* status = Control<QLabel>("ctl1063");
+            auto* status = Control<QLabel>("statusText");
             return status->text() == QStringLiteral("Veuillez connecter le terminal de lecture")
                    && m_terminal->WaitHeard("<KVZSYN>", 1, std::chrono::milliseconds(0));
         }, [this] { ClickCloseBox(); });
@@ -220,10 +221,10 @@ TEST_P(FlowFailures, reportOnceAndLeaveThePortClosed)
     }
     if (!test.performance.shown || test.performance.line.isEmpty()) {
         EXPECT_EQ(console.PerformanceId(), "0");
-        EXPECT_FALSE(Enabled("ctl1029"));
-        EXPECT_EQ(Control<QLabel>("ctl1068")->text(), QString());
+        EXPECT_FALSE(Enabled("printButton"));
+        EXPECT_EQ(Control<QLabel>("performanceText")->text(), QString());
     }
-    EXPECT_EQ(Control<QLabel>("ctl1067")->text(),
+    EXPECT_EQ(Control<QLabel>("eventText")->text(),
               test.event.line.isEmpty() ? QStringLiteral("Aucun") : test.event.line);
 }
 

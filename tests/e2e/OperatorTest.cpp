@@ -54,7 +54,7 @@ protected:
         return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
     }
 
-    QLabel* Status() { return Control<QLabel>("ctl1063"); }
+    QLabel* Status() { return Control<QLabel>("statusText"); }
 };
 
 class KeysDuringAFlow : public Operator, public testing::WithParamInterface<KeyWait>
@@ -96,8 +96,8 @@ TEST_P(KeysDuringAFlow, reachNothingAndTheFlowRunsToItsEndInView_StricterThanPro
             // Where the operator's keys go: the focused control of the active dialog.
             std::vector<QWidget*> targets = {QApplication::focusWidget(), modal};
             if (modal == &console) {
-                targets.push_back(Control<QWidget>("ctl1029"));
-                targets.push_back(Control<QWidget>("ctl1064"));
+                targets.push_back(Control<QWidget>("printButton"));
+                targets.push_back(Control<QWidget>("portList"));
             }
             for (QWidget* target : targets) {
                 if (target == nullptr || target->window() != modal) {
@@ -119,7 +119,7 @@ TEST_P(KeysDuringAFlow, reachNothingAndTheFlowRunsToItsEndInView_StricterThanPro
     EXPECT_EQ(Requests(), WholeRun);
     EXPECT_TRUE(m_opened.empty()) << "a key pressed \"Imprimer\"";
     EXPECT_EQ(RememberedPort(), "COM7\r\n");
-    EXPECT_EQ(Control<QComboBox>("ctl1064")->currentText(), QStringLiteral("COM7"));
+    EXPECT_EQ(Control<QComboBox>("portList")->currentText(), QStringLiteral("COM7"));
     ExpectFlowEnded();
 }
 
@@ -137,7 +137,7 @@ TEST_F(Operator, afterARunTheKeyboardIsOnEvenementAndEnterEndsTheIdleConsole)
     DlMenu& console = OpenConsole();
     Run(Flow::Vidange);
     ASSERT_EQ(Requests(), (std::vector<std::string>{"61 A1_C3"}));
-    auto* evenement = Control<CTransparentBitmapButton>("ctl1028");
+    auto* evenement = Control<CTransparentBitmapButton>("eventButton");
     EXPECT_TRUE(evenement->hasFocus());
 
     // Should Enter start a flow, its first list would wait for an answer: give up on it.
@@ -181,10 +181,10 @@ TEST_F(Operator, secondRunStartsWithTheLampsOffAndKeepsThePreviousPerformanceUnt
     EXPECT_EQ(lampsAtTheList, (std::array<bool, 3>{false, false, false}));
     EXPECT_TRUE(SameBoxes(m_boxes.Messages(), {NoPerformance})) << Describe(m_boxes.Messages());
     EXPECT_EQ(Lamps(), (std::array<bool, 3>{false, false, false}));
-    EXPECT_EQ(Control<QLabel>("ctl1067")->text(), QStringLiteral("Zoo"));
-    EXPECT_EQ(Control<QLabel>("ctl1068")->text(), QStringLiteral("01/03/2025   20:30"));
+    EXPECT_EQ(Control<QLabel>("eventText")->text(), QStringLiteral("Zoo"));
+    EXPECT_EQ(Control<QLabel>("performanceText")->text(), QStringLiteral("01/03/2025   20:30"));
     EXPECT_EQ(console.PerformanceId(), "77");
-    auto* imprimer = Control<CTransparentBitmapButton>("ctl1029");
+    auto* imprimer = Control<CTransparentBitmapButton>("printButton");
     ASSERT_TRUE(imprimer->isEnabled());
     QTest::mouseClick(imprimer, Qt::LeftButton);
     ASSERT_EQ(m_opened.size(), 1u);
@@ -223,7 +223,7 @@ TEST_F(Operator, namesFromTheServiceAreShownAsPlainTextNeverAsMarkup)
     OpenConsole();
     Run(Flow::Evenement, Pick{true, QStringLiteral("Concert <b>live</b>")});
 
-    auto* event = Control<QLabel>("ctl1067");
+    auto* event = Control<QLabel>("eventText");
     EXPECT_EQ(event->text(), QStringLiteral("Concert <b>live</b>"));
     for (QLabel* label : m_console->findChildren<QLabel*>()) {
         if (!label->pixmap().isNull()) {

@@ -98,7 +98,7 @@ protected:
         }
         WaitUntilThen(
             [this, interrupt] {
-                return Control<QLabel>("ctl1063")->text() == interrupt.status && interrupt.ready(*m_terminal);
+                return Control<QLabel>("statusText")->text() == interrupt.status && interrupt.ready(*m_terminal);
             },
             [this, interrupt] {
                 if (interrupt.act == Interrupt::Act::Close) {
@@ -107,7 +107,7 @@ protected:
                 }
                 // As the operator would: with the mouse, through the list, which does not
                 // open while the port is open.
-                m_portListEnabledAtChange = Enabled("ctl1064");
+                m_portListEnabledAtChange = Enabled("portList");
                 ClickPort(QStringLiteral("COM8"));
             },
             30000);

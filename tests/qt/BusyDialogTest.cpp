@@ -44,7 +44,7 @@ TEST(BusyDialog, refusesEnterEscapeCloseAndClicksUntilTheExchangeIsOver)
         QTest::keyClick(busy, Qt::Key_Enter);
         QTest::keyClick(busy, Qt::Key_Escape);
         busy->close();
-        if (auto* animation = busy->findChild<QWidget*>(QStringLiteral("ctl1028"))) {
+        if (auto* animation = busy->findChild<QWidget*>(QStringLiteral("animation"))) {
             QTest::mouseClick(animation, Qt::LeftButton);
         }
         // The animation goes on meanwhile: wait for the frame to move on.
@@ -79,7 +79,7 @@ TEST(BusyDialog, stopsItsAnimationTimerWhenItEnds)
 TEST(BusyDialog, showsPicture187UntilTheFirstTickThenRunsTheFramesFrom2)
 {
     DlAnimAttente busy;
-    auto* animation = busy.findChild<CTransparentBitmapButton*>(QStringLiteral("ctl1028"));
+    auto* animation = busy.findChild<CTransparentBitmapButton*>(QStringLiteral("animation"));
     ASSERT_NE(animation, nullptr);
     QImage opening;
     int openingFrame = 0;

@@ -105,7 +105,7 @@ protected:
     QStringList PortItems()
     {
         QStringList items;
-        auto* ports = Control<QComboBox>("ctl1064");
+        auto* ports = Control<QComboBox>("portList");
         for (int i = 0; i < ports->count(); ++i) {
             items << ports->itemText(i);
         }
@@ -124,17 +124,17 @@ TEST_F(ConsoleStart, opensWithNothingChosenAndEverythingOff)
 {
     DlMenu& console = Open();
     EXPECT_EQ(console.windowTitle(), QStringLiteral("morvanel"));
-    EXPECT_FALSE(Control<CTransparentBitmapButton>("ctl1029")->isEnabled());
-    EXPECT_TRUE(Control<CTransparentBitmapButton>("ctl1028")->isEnabled());
-    EXPECT_TRUE(Control<CTransparentBitmapButton>("ctl1072")->isEnabled());
-    for (const char* lamp : {"ctl1044", "ctl1045", "ctl1046"}) {
+    EXPECT_FALSE(Control<CTransparentBitmapButton>("printButton")->isEnabled());
+    EXPECT_TRUE(Control<CTransparentBitmapButton>("eventButton")->isEnabled());
+    EXPECT_TRUE(Control<CTransparentBitmapButton>("drainButton")->isEnabled());
+    for (const char* lamp : {"lampConnected", "lampServiceUpdated", "lampTerminalUpdated"}) {
         EXPECT_FALSE(Control<CTransparentBitmapButton>(lamp)->isEnabled()) << lamp;
     }
-    EXPECT_EQ(Control<QLabel>("ctl1067")->text(), QStringLiteral("Aucun"));
-    EXPECT_EQ(Control<QLabel>("ctl1068")->text(), QString());
-    EXPECT_FALSE(Control<QLabel>("ctl1063")->isVisible());
-    EXPECT_FALSE(Control<QProgressBar>("ctl1065")->isVisible());
-    for (const char* label : {"ctl1071", "ctl1069", "ctl1070"}) {
+    EXPECT_EQ(Control<QLabel>("eventText")->text(), QStringLiteral("Aucun"));
+    EXPECT_EQ(Control<QLabel>("performanceText")->text(), QString());
+    EXPECT_FALSE(Control<QLabel>("statusText")->isVisible());
+    EXPECT_FALSE(Control<QProgressBar>("progressBar")->isVisible());
+    for (const char* label : {"eventCaption", "portCaption", "statusCaption"}) {
         EXPECT_EQ(Control<QLabel>(label)->font().weight(), QFont::Bold) << label;
     }
     EXPECT_EQ(console.PerformanceId(), "0");
@@ -143,7 +143,7 @@ TEST_F(ConsoleStart, opensWithNothingChosenAndEverythingOff)
 TEST_F(ConsoleStart, statusMessageBlinksUntilHidden)
 {
     DlMenu& console = Open();
-    auto* status = Control<QLabel>("ctl1063");
+    auto* status = Control<QLabel>("statusText");
     console.ShowStatus("Mise \xE0 jour en cours");
     EXPECT_TRUE(status->isVisible());
     EXPECT_EQ(status->text(), QStringLiteral("Mise à jour en cours"));
@@ -195,7 +195,7 @@ TEST_P(RememberedPort, isSelectedByCaseInsensitivePrefixElseTheFirstItem)
         WriteDefaultPort(*GetParam().file);
     }
     Open();
-    auto* ports = Control<QComboBox>("ctl1064");
+    auto* ports = Control<QComboBox>("portList");
     if (GetParam().selected.isEmpty()) {
         EXPECT_EQ(ports->currentIndex(), 0);
     } else {
@@ -221,7 +221,7 @@ TEST_F(ConsoleStart, choosingAnotherPortSavesNothing)
     }
     WriteDefaultPort("COM100\r\n");
     Open();
-    auto* ports = Control<QComboBox>("ctl1064");
+    auto* ports = Control<QComboBox>("portList");
     ports->setFocus();
     QTest::keyClick(ports, Qt::Key_Down);
     ASSERT_EQ(ports->currentText(), QStringLiteral("COM99"));

@@ -47,55 +47,55 @@ int main(int argc, char** argv)
     CMorvDialog login(102, nullptr);
     Ui::Dialog102 loginUi;
     loginUi.setupUi(&login);
-    loginUi.ctl1028->LoadBitmaps(156, 157, 0, 164);
-    loginUi.ctl1003->setText(QStringLiteral("Guichet Opéra"));
-    loginUi.ctl1004->setText(QStringLiteral("secret"));
-    loginUi.ctl1045->setChecked(true);
+    loginUi.validerButton->LoadBitmaps(156, 157, 0, 164);
+    loginUi.loginEdit->setText(QStringLiteral("Guichet Opéra"));
+    loginUi.passwordEdit->setText(QStringLiteral("secret"));
+    loginUi.keepPassword->setChecked(true);
     login.setWindowTitle(QStringLiteral("Connecté"));
     Save(login, folder, QStringLiteral("102-login-disabled"));
-    loginUi.ctl1028->setEnabled(true);
+    loginUi.validerButton->setEnabled(true);
     Save(login, folder, QStringLiteral("102-login"));
 
     CMorvDialog list(133, nullptr);
     Ui::Dialog133 listUi;
     listUi.setupUi(&list);
-    listUi.ctl1->LoadBitmaps(167, 168, 0, 169);
+    listUi.okButton->LoadBitmaps(167, 168, 0, 169);
     for (const char* line : {"Abba", "Opéra de quat'sous", "Zoo"}) {
-        listUi.ctl1024->addItem(QString::fromUtf8(line));
+        listUi.entryList->addItem(QString::fromUtf8(line));
     }
     list.setWindowTitle(QStringLiteral("Choix de l'évènement"));
     Save(list, folder, QStringLiteral("133-list"));
-    listUi.ctl1024->setCurrentRow(1);
-    listUi.ctl1->setEnabled(true);
+    listUi.entryList->setCurrentRow(1);
+    listUi.okButton->setEnabled(true);
     Save(list, folder, QStringLiteral("133-list-selected"));
 
     CMorvDialog console(141, nullptr);
     Ui::Dialog141 consoleUi;
     consoleUi.setupUi(&console);
-    consoleUi.ctl1028->LoadBitmaps(158, 160, 0, 163);
-    consoleUi.ctl1029->LoadBitmaps(204, 205, 0, 206);
-    consoleUi.ctl1072->LoadBitmaps(211, 214, 0, 213);
-    for (auto* lamp : {consoleUi.ctl1044, consoleUi.ctl1045, consoleUi.ctl1046}) {
+    consoleUi.eventButton->LoadBitmaps(158, 160, 0, 163);
+    consoleUi.printButton->LoadBitmaps(204, 205, 0, 206);
+    consoleUi.drainButton->LoadBitmaps(211, 214, 0, 213);
+    for (auto* lamp : {consoleUi.lampConnected, consoleUi.lampServiceUpdated, consoleUi.lampTerminalUpdated}) {
         lamp->LoadBitmaps(209, 0, 0, 208);
     }
-    for (QLabel* label : {consoleUi.ctl1071, consoleUi.ctl1069, consoleUi.ctl1070}) {
+    for (QLabel* label : {consoleUi.eventCaption, consoleUi.portCaption, consoleUi.statusCaption}) {
         QFont bold = label->font();
         bold.setBold(true);
         label->setFont(bold);
     }
-    consoleUi.ctl1029->setEnabled(false);
-    consoleUi.ctl1064->addItems({QStringLiteral("COM1"), QStringLiteral("COM10")});
+    consoleUi.printButton->setEnabled(false);
+    consoleUi.portList->addItems({QStringLiteral("COM1"), QStringLiteral("COM10")});
     Save(console, folder, QStringLiteral("141-console-start"));
-    consoleUi.ctl1067->setText(QStringLiteral("Opéra de quat'sous"));
-    consoleUi.ctl1068->setText(QStringLiteral("14/02/2025   20:30"));
-    consoleUi.ctl1063->setText(QStringLiteral("Mise à jour du terminal de lecture"));
-    consoleUi.ctl1063->show();
-    consoleUi.ctl1065->setRange(0, 100);
-    consoleUi.ctl1065->setValue(40);
-    consoleUi.ctl1065->show();
-    consoleUi.ctl1029->setEnabled(true);
-    consoleUi.ctl1044->setEnabled(true);
-    consoleUi.ctl1045->setEnabled(true);
+    consoleUi.eventText->setText(QStringLiteral("Opéra de quat'sous"));
+    consoleUi.performanceText->setText(QStringLiteral("14/02/2025   20:30"));
+    consoleUi.statusText->setText(QStringLiteral("Mise à jour du terminal de lecture"));
+    consoleUi.statusText->show();
+    consoleUi.progressBar->setRange(0, 100);
+    consoleUi.progressBar->setValue(40);
+    consoleUi.progressBar->show();
+    consoleUi.printButton->setEnabled(true);
+    consoleUi.lampConnected->setEnabled(true);
+    consoleUi.lampServiceUpdated->setEnabled(true);
     Save(console, folder, QStringLiteral("141-console-working"));
 
     DlAnimAttente busy;

@@ -28,12 +28,12 @@ CFileStringList ListOf(const std::vector<std::string>& entries)
 
 QListWidget* Rows(DlListClick* dialog)
 {
-    return dialog->findChild<QListWidget*>(QStringLiteral("ctl1024"));
+    return dialog->findChild<QListWidget*>(QStringLiteral("entryList"));
 }
 
 CTransparentBitmapButton* OkButton(DlListClick* dialog)
 {
-    return dialog->findChild<CTransparentBitmapButton*>(QStringLiteral("ctl1"));
+    return dialog->findChild<CTransparentBitmapButton*>(QStringLiteral("okButton"));
 }
 
 QStringList Lines(DlListClick* dialog)

@@ -64,12 +64,12 @@ protected:
         return *m_dialog;
     }
 
-    QLineEdit* LoginEdit() { return m_dialog->findChild<QLineEdit*>(QStringLiteral("ctl1003")); }
-    QLineEdit* PasswordEdit() { return m_dialog->findChild<QLineEdit*>(QStringLiteral("ctl1004")); }
-    QCheckBox* KeepBox() { return m_dialog->findChild<QCheckBox*>(QStringLiteral("ctl1045")); }
+    QLineEdit* LoginEdit() { return m_dialog->findChild<QLineEdit*>(QStringLiteral("loginEdit")); }
+    QLineEdit* PasswordEdit() { return m_dialog->findChild<QLineEdit*>(QStringLiteral("passwordEdit")); }
+    QCheckBox* KeepBox() { return m_dialog->findChild<QCheckBox*>(QStringLiteral("keepPassword")); }
     CTransparentBitmapButton* Valider()
     {
-        return m_dialog->findChild<CTransparentBitmapButton*>(QStringLiteral("ctl1028"));
+        return m_dialog->findChild<CTransparentBitmapButton*>(QStringLiteral("validerButton"));
     }
 
     bool WaitForCaption(const QString& caption)

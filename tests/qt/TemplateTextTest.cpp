@@ -27,7 +27,7 @@ void ExpectTextsFit(CMorvDialog& dialog)
     dialog.show();
     for (QLabel* label : dialog.findChildren<QLabel*>()) {
         QStringList texts = {label->text()};
-        if (label->objectName() == QStringLiteral("ctl1063")) {
+        if (label->objectName() == QStringLiteral("statusText")) {
             texts = StatusTexts;
         }
         for (const QString& text : texts) {
@@ -71,7 +71,7 @@ TEST(Templates, everyTextFitsItsControlAtFullScale)
     Ui::Dialog141 consoleUi;
     consoleUi.setupUi(&console);
     // The console shows these three in bold.
-    for (QLabel* label : {consoleUi.ctl1071, consoleUi.ctl1069, consoleUi.ctl1070}) {
+    for (QLabel* label : {consoleUi.eventCaption, consoleUi.portCaption, consoleUi.statusCaption}) {
         QFont bold = label->font();
         bold.setBold(true);
         label->setFont(bold);

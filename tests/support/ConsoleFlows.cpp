@@ -112,7 +112,7 @@ DlMenu& ConsoleFlows::OpenConsole(Clock* terminalClock)
         ConsoleSession{m_folder, TestService::Login, TestService::Password, false, Service().GetEndpoints()}, nullptr,
         terminalClock != nullptr ? *terminalClock : SteadyClock::Instance());
     m_console->show();
-    EXPECT_EQ(Control<QComboBox>("ctl1064")->currentText(), QStringLiteral("COM7"));
+    EXPECT_EQ(Control<QComboBox>("portList")->currentText(), QStringLiteral("COM7"));
     return *m_console;
 }
 
@@ -138,11 +138,11 @@ void ConsoleFlows::AnswerList(const QString& caption, const Pick& pick)
                 QTest::keyClick(widget, Qt::Key_Escape);
                 return;
             }
-            auto* rows = widget->findChild<QListWidget*>(QStringLiteral("ctl1024"));
+            auto* rows = widget->findChild<QListWidget*>(QStringLiteral("entryList"));
             const auto found = rows->findItems(pick.line, Qt::MatchExactly);
             ASSERT_EQ(found.size(), 1) << pick.line.toStdString();
             rows->setCurrentItem(found.first());
-            widget->findChild<CTransparentBitmapButton*>(QStringLiteral("ctl1"))->click();
+            widget->findChild<CTransparentBitmapButton*>(QStringLiteral("okButton"))->click();
         },
         "DlListClick", 10000);
 }
@@ -153,12 +153,12 @@ void ConsoleFlows::Run(Flow flow, const Pick& event, const Pick& performance)
         AnswerList(QStringLiteral("Choix de l'évènement"), event);
         AnswerList(QStringLiteral("Choix de la représentation"), performance);
     }
-    Control<CTransparentBitmapButton>(flow == Flow::Evenement ? "ctl1028" : "ctl1072")->click();
+    Control<CTransparentBitmapButton>(flow == Flow::Evenement ? "eventButton" : "drainButton")->click();
 }
 
 void ConsoleFlows::SelectPort(const QString& name)
 {
-    auto* ports = Control<QComboBox>("ctl1064");
+    auto* ports = Control<QComboBox>("portList");
     const int index = ports->findText(name);
     ASSERT_GE(index, 0) << name.toStdString();
     ports->setCurrentIndex(index);
@@ -167,7 +167,7 @@ void ConsoleFlows::SelectPort(const QString& name)
 
 void ConsoleFlows::ClickPort(const QString& name)
 {
-    auto* ports = Control<QComboBox>("ctl1064");
+    auto* ports = Control<QComboBox>("portList");
     QTest::mouseClick(ports, Qt::LeftButton);
     QAbstractItemView* list = ports->view();
     if (!list->isVisible()) {
@@ -199,16 +199,16 @@ bool ConsoleFlows::Enabled(const char* name)
 
 std::array<bool, 3> ConsoleFlows::Lamps()
 {
-    return {Enabled("ctl1044"), Enabled("ctl1045"), Enabled("ctl1046")};
+    return {Enabled("lampConnected"), Enabled("lampServiceUpdated"), Enabled("lampTerminalUpdated")};
 }
 
 void ConsoleFlows::ExpectFlowEnded()
 {
-    EXPECT_TRUE(Enabled("ctl1028"));
-    EXPECT_TRUE(Enabled("ctl1072"));
-    EXPECT_TRUE(Enabled("ctl1064"));
-    EXPECT_TRUE(Control<QLabel>("ctl1063")->isHidden());
-    EXPECT_TRUE(Control<QProgressBar>("ctl1065")->isHidden());
+    EXPECT_TRUE(Enabled("eventButton"));
+    EXPECT_TRUE(Enabled("drainButton"));
+    EXPECT_TRUE(Enabled("portList"));
+    EXPECT_TRUE(Control<QLabel>("statusText")->isHidden());
+    EXPECT_TRUE(Control<QProgressBar>("progressBar")->isHidden());
     if (m_terminal) {
         EXPECT_TRUE(PortClosed(*m_terminal));
     }
