@@ -10,9 +10,9 @@
 
 BusyDialog::BusyDialog()
     : PaintedDialog(ResourceIds::kBusyTemplate)
-    , animation_(ResourceIds::kBusyAnimation)
+    , m_animation(ResourceIds::kBusyAnimation)
 {
-    Adopt(animation_);
+    Adopt(m_animation);
 }
 
 std::string BusyDialog::Run(HWND owner, std::function<std::string()> work)
@@ -20,31 +20,31 @@ std::string BusyDialog::Run(HWND owner, std::function<std::string()> work)
     std::thread worker([this, work = std::move(work)] { Finish(GuardedWork(work)); });
     RunModal(owner);
     worker.join();
-    std::lock_guard<std::mutex> guard(lock_);
-    return std::move(result_);
+    std::lock_guard<std::mutex> guard(m_lock);
+    return std::move(m_result);
 }
 
 void BusyDialog::Finish(std::string result)
 {
-    std::lock_guard<std::mutex> guard(lock_);
-    result_ = std::move(result);
-    done_ = true;
-    if (posted_) {
-        PostMessageA(posted_, WM_EXCHANGE_DONE, 0, 0);
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_result = std::move(result);
+    m_done = true;
+    if (m_posted) {
+        PostMessageA(m_posted, WM_EXCHANGE_DONE, 0, 0);
     }
 }
 
 void BusyDialog::OnInitDialog()
 {
-    frame_ = 0;
-    mayClose_ = false;
-    animation_.Load(UiClocks::kBusyOpeningPicture, 0, 0);
-    openingPicture_ = animation_.NormalPicture();
+    m_frame = 0;
+    m_mayClose = false;
+    m_animation.Load(UiClocks::kBusyOpeningPicture, 0, 0);
+    m_openingPicture = m_animation.NormalPicture();
     SetTimer(Window(), UiClocks::kBusyAnimationTimerId, UiClocks::kBusyAnimationPeriodMs, nullptr);
-    std::lock_guard<std::mutex> guard(lock_);
-    posted_ = Window();
-    if (done_) {
-        PostMessageA(posted_, WM_EXCHANGE_DONE, 0, 0);
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_posted = Window();
+    if (m_done) {
+        PostMessageA(m_posted, WM_EXCHANGE_DONE, 0, 0);
     }
 }
 
@@ -58,7 +58,7 @@ void BusyDialog::OnCommand(int controlId, int notification)
 
 void BusyDialog::OnOK()
 {
-    if (mayClose_) {
+    if (m_mayClose) {
         KillTimer(Window(), UiClocks::kBusyAnimationTimerId);
         End(IDOK);
     }
@@ -70,7 +70,7 @@ void BusyDialog::OnCancel()
 bool BusyDialog::OnMessage(UINT message, WPARAM wParam, LPARAM, INT_PTR& result)
 {
     if (message == WM_EXCHANGE_DONE) {
-        mayClose_ = true;
+        m_mayClose = true;
         OnOK();
         result = 0;
         return true;
@@ -84,7 +84,7 @@ bool BusyDialog::OnMessage(UINT message, WPARAM wParam, LPARAM, INT_PTR& result)
 
 void BusyDialog::AdvanceFrame()
 {
-    frame_ = (frame_ + 1) % static_cast<int>(std::size(UiClocks::kBusyFrames));
-    animation_.Load(UiClocks::kBusyFrames[frame_], 0, 0);
-    RedrawWindow(animation_.Window(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    m_frame = (m_frame + 1) % static_cast<int>(std::size(UiClocks::kBusyFrames));
+    m_animation.Load(UiClocks::kBusyFrames[m_frame], 0, 0);
+    RedrawWindow(m_animation.Window(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
 }

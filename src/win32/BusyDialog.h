@@ -20,7 +20,7 @@ public:
     // must not touch a window.
     std::string Run(HWND owner, std::function<std::string()> work);
     // The picture the animation showed when the dialog opened.
-    int OpeningPicture() const { return openingPicture_; }
+    int OpeningPicture() const { return m_openingPicture; }
 
 private:
     void OnInitDialog() override;
@@ -31,13 +31,13 @@ private:
     void Finish(std::string result);
     void AdvanceFrame();
 
-    PictureButton animation_;
-    int frame_ = 0;
-    int openingPicture_ = 0;
-    bool mayClose_ = false;
+    PictureButton m_animation;
+    int m_frame = 0;
+    int m_openingPicture = 0;
+    bool m_mayClose = false;
     // The worker may finish before the window exists: the window is posted to once known.
-    std::mutex lock_;
-    HWND posted_ = nullptr;
-    bool done_ = false;
-    std::string result_;
+    std::mutex m_lock;
+    HWND m_posted = nullptr;
+    bool m_done = false;
+    std::string m_result;
 };

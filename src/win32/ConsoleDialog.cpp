@@ -29,30 +29,30 @@ enum Control : int
 
 ConsoleDialog::ConsoleDialog(ConsoleSession session, Clock& terminalClock)
     : PaintedDialog(ResourceIds::kConsoleTemplate)
-    , event_(EventButton)
-    , print_(PrintButton)
-    , drain_(DrainButton)
-    , lamps_{PictureButton(1044), PictureButton(1045), PictureButton(1046)}
-    , flow_(*this, progress_, std::move(session), terminalClock)
+    , m_event(EventButton)
+    , m_print(PrintButton)
+    , m_drain(DrainButton)
+    , m_lamps{PictureButton(1044), PictureButton(1045), PictureButton(1046)}
+    , m_flow(*this, m_progress, std::move(session), terminalClock)
 {
-    for (PictureButton* button : {&event_, &print_, &drain_, &lamps_[0], &lamps_[1], &lamps_[2]}) {
+    for (PictureButton* button : {&m_event, &m_print, &m_drain, &m_lamps[0], &m_lamps[1], &m_lamps[2]}) {
         Adopt(*button);
     }
 }
 
 ConsoleDialog::~ConsoleDialog()
 {
-    for (HFONT font : boldFonts_) {
+    for (HFONT font : m_boldFonts) {
         DeleteObject(font);
     }
 }
 
 void ConsoleDialog::OnInitDialog()
 {
-    event_.Load(158, 160, 163);
-    print_.Load(204, 205, 206);
-    drain_.Load(211, 214, 213);
-    for (PictureButton& lamp : lamps_) {
+    m_event.Load(158, 160, 163);
+    m_print.Load(204, 205, 206);
+    m_drain.Load(211, 214, 213);
+    for (PictureButton& lamp : m_lamps) {
         lamp.Load(209, 0, 208);
     }
     for (int label : {1071, 1069, 1070}) {
@@ -66,29 +66,29 @@ void ConsoleDialog::OnInitDialog()
         }
         description.lfWeight = FW_BOLD;
         HFONT bold = CreateFontIndirectA(&description);
-        boldFonts_.push_back(bold);
+        m_boldFonts.push_back(bold);
         SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(bold), TRUE);
     }
-    progress_.Attach(GetDlgItem(Window(), Progress));
-    flow_.Start();
+    m_progress.Attach(GetDlgItem(Window(), Progress));
+    m_flow.Start();
 }
 
 void ConsoleDialog::OnCommand(int controlId, int notification)
 {
     switch (controlId) {
     case EventButton:
-        flow_.OnEvenement();
+        m_flow.OnEvenement();
         return;
     case PrintButton:
-        flow_.OnImprimer();
+        m_flow.OnImprimer();
         return;
     case DrainButton:
-        flow_.OnVidange();
+        m_flow.OnVidange();
         return;
     case PortList:
         // The operator's choice only: the selection made at start-up is not a change of port.
         if (notification == CBN_SELCHANGE) {
-            flow_.OnPortChanged();
+            m_flow.OnPortChanged();
         }
         return;
     default:
@@ -99,7 +99,7 @@ void ConsoleDialog::OnCommand(int controlId, int notification)
 void ConsoleDialog::OnCancel()
 {
     EnableWindow(Window(), FALSE);
-    flow_.OnClose();
+    m_flow.OnClose();
     End(IDCANCEL);
 }
 
@@ -120,7 +120,7 @@ void ConsoleDialog::Enable(int controlId, bool enabled)
 
 void ConsoleDialog::SetLamp(Stage stage, bool on)
 {
-    PictureButton& lamp = lamps_[static_cast<std::size_t>(stage)];
+    PictureButton& lamp = m_lamps[static_cast<std::size_t>(stage)];
     EnableWindow(lamp.Window(), on ? TRUE : FALSE);
 }
 

@@ -51,11 +51,11 @@ private:
     bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam, INT_PTR& result) override;
     void Enable(int controlId, bool enabled);
 
-    PictureButton event_;
-    PictureButton print_;
-    PictureButton drain_;
-    std::array<PictureButton, 3> lamps_;
-    std::vector<HFONT> boldFonts_;
-    ProgressBar progress_;
-    ConsoleFlow flow_;
+    PictureButton m_event;
+    PictureButton m_print;
+    PictureButton m_drain;
+    std::array<PictureButton, 3> m_lamps;
+    std::vector<HFONT> m_boldFonts;
+    ProgressBar m_progress;
+    ConsoleFlow m_flow;
 };

@@ -8,35 +8,35 @@
 
 ListDialog::ListDialog(std::string caption, const CFileStringList& entries, DisplayMode mode)
     : PaintedDialog(ResourceIds::kListTemplate)
-    , caption_(std::move(caption))
-    , mode_(mode)
-    , ok_(IDOK)
+    , m_caption(std::move(caption))
+    , m_mode(mode)
+    , m_ok(IDOK)
 {
     for (const std::string& entry : entries.Lines()) {
-        entries_.Append(entry);
+        m_entries.Append(entry);
     }
-    Adopt(ok_);
+    Adopt(m_ok);
 }
 
 std::string ListDialog::Run(HWND owner)
 {
-    return RunModal(owner) == IDOK ? chosen_ : std::string();
+    return RunModal(owner) == IDOK ? m_chosen : std::string();
 }
 
 void ListDialog::OnInitDialog()
 {
-    if (mode_ == ModePerformance) {
-        entries_.SetSortMode(CFileStringList::SortByDateTime);
+    if (m_mode == ModePerformance) {
+        m_entries.SetSortMode(CFileStringList::SortByDateTime);
     }
-    entries_.SortEntries();
+    m_entries.SortEntries();
     // The list box does not sort: its rows stay the indexes of the sorted entries.
     HWND rows = GetDlgItem(Window(), ResourceIds::kListBox);
-    for (const std::string& entry : entries_.Lines()) {
-        const std::wstring line = FromWin1252(ListDisplayLine(entry, mode_));
+    for (const std::string& entry : m_entries.Lines()) {
+        const std::wstring line = FromWin1252(ListDisplayLine(entry, m_mode));
         SendMessageW(rows, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line.c_str()));
     }
-    SetWindowText1252(Window(), caption_);
-    ok_.Load(167, 168, 169);
+    SetWindowText1252(Window(), m_caption);
+    m_ok.Load(167, 168, 169);
 }
 
 void ListDialog::OnCommand(int controlId, int notification)
@@ -58,6 +58,6 @@ void ListDialog::OnOK()
     if (row == LB_ERR) {
         return;
     }
-    chosen_ = entries_.Get(static_cast<std::size_t>(row));
+    m_chosen = m_entries.Get(static_cast<std::size_t>(row));
     End(IDOK);
 }

@@ -22,9 +22,9 @@ private:
     void OnCommand(int controlId, int notification) override;
     void OnOK() override;
 
-    std::string caption_;
-    CFileStringList entries_;
-    DisplayMode mode_;
-    PictureButton ok_;
-    std::string chosen_;
+    std::string m_caption;
+    CFileStringList m_entries;
+    DisplayMode m_mode;
+    PictureButton m_ok;
+    std::string m_chosen;
 };

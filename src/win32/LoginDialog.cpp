@@ -23,29 +23,29 @@ enum Control : int
 
 LoginDialog::LoginDialog(LoginSetup setup)
     : PaintedDialog(ResourceIds::kLoginTemplate)
-    , valider_(ValiderButton)
-    , flow_(*this, std::move(setup))
+    , m_valider(ValiderButton)
+    , m_flow(*this, std::move(setup))
 {
-    Adopt(valider_);
+    Adopt(m_valider);
 }
 
 void LoginDialog::OnInitDialog()
 {
-    valider_.Load(156, 157, 164);
+    m_valider.Load(156, 157, 164);
     {
-        std::lock_guard<std::mutex> guard(postedLock_);
-        postTarget_ = Window();
+        std::lock_guard<std::mutex> guard(m_postedLock);
+        m_postTarget = Window();
     }
-    flow_.Start();
+    m_flow.Start();
 }
 
 void LoginDialog::OnCommand(int controlId, int notification)
 {
     if ((controlId == LoginEdit || controlId == PasswordEdit) && notification == EN_CHANGE) {
         KeepWin1252(controlId);
-        flow_.UpdateValider();
+        m_flow.UpdateValider();
     } else if (controlId == ValiderButton && notification == BN_CLICKED) {
-        flow_.OnValider();
+        m_flow.OnValider();
     } else {
         PaintedDialog::OnCommand(controlId, notification);
     }
@@ -56,15 +56,15 @@ void LoginDialog::OnOK()
 
 void LoginDialog::OnCancel()
 {
-    if (stopping_) {
+    if (m_stopping) {
         return;
     }
-    stopping_ = true;
+    m_stopping = true;
     EnableWindow(Window(), FALSE);
-    flow_.StopProbe();
+    m_flow.StopProbe();
     {
-        std::lock_guard<std::mutex> guard(postedLock_);
-        postTarget_ = nullptr;
+        std::lock_guard<std::mutex> guard(m_postedLock);
+        m_postTarget = nullptr;
     }
     End(IDCANCEL);
 }
@@ -84,12 +84,12 @@ void LoginDialog::RunPosted()
     for (;;) {
         std::function<void()> task;
         {
-            std::lock_guard<std::mutex> guard(postedLock_);
-            if (posted_.empty()) {
+            std::lock_guard<std::mutex> guard(m_postedLock);
+            if (m_posted.empty()) {
                 return;
             }
-            task = std::move(posted_.front());
-            posted_.pop_front();
+            task = std::move(m_posted.front());
+            m_posted.pop_front();
         }
         task();
     }
@@ -97,10 +97,10 @@ void LoginDialog::RunPosted()
 
 void LoginDialog::Post(std::function<void()> task)
 {
-    std::lock_guard<std::mutex> guard(postedLock_);
-    posted_.push_back(std::move(task));
-    if (postTarget_) {
-        PostMessageA(postTarget_, WM_RUN_POSTED, 0, 0);
+    std::lock_guard<std::mutex> guard(m_postedLock);
+    m_posted.push_back(std::move(task));
+    if (m_postTarget) {
+        PostMessageA(m_postTarget, WM_RUN_POSTED, 0, 0);
     }
 }
 
@@ -128,7 +128,7 @@ void LoginDialog::KeepWin1252(int controlId)
     // The login and the password travel in Windows-1252: a character it has no place for is
     // taken back at once, with a word why, rather than sent as a "?" the service would refuse.
     HWND field = GetDlgItem(Window(), controlId);
-    std::string& accepted = controlId == LoginEdit ? acceptedLogin_ : acceptedPassword_;
+    std::string& accepted = controlId == LoginEdit ? m_acceptedLogin : m_acceptedPassword;
     if (const std::optional<std::string> text = ToWin1252(WindowTextOf(field))) {
         accepted = *text;
         return;

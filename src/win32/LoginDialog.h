@@ -47,12 +47,12 @@ private:
     void KeepWin1252(int controlId);
     void RunPosted();
 
-    PictureButton valider_;
-    std::string acceptedLogin_;
-    std::string acceptedPassword_;
-    bool stopping_ = false;
-    std::mutex postedLock_;
-    std::deque<std::function<void()>> posted_;
-    HWND postTarget_ = nullptr;
-    LoginFlow flow_;
+    PictureButton m_valider;
+    std::string m_acceptedLogin;
+    std::string m_acceptedPassword;
+    bool m_stopping = false;
+    std::mutex m_postedLock;
+    std::deque<std::function<void()>> m_posted;
+    HWND m_postTarget = nullptr;
+    LoginFlow m_flow;
 };

@@ -23,26 +23,26 @@ HICON LoadIconAt(int side)
 }  // namespace
 
 PaintedDialog::PaintedDialog(int templateId)
-    : templateId_(templateId)
-    , background_(static_cast<HBITMAP>(LoadImageA(Module(), MAKEINTRESOURCEA(ResourceIds::kBackground),
+    : m_templateId(templateId)
+    , m_background(static_cast<HBITMAP>(LoadImageA(Module(), MAKEINTRESOURCEA(ResourceIds::kBackground),
                                                   IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION)))
-    , icon_(LoadIconAt(GetSystemMetrics(SM_CXICON)))
-    , smallIcon_(LoadIconAt(GetSystemMetrics(SM_CXSMICON)))
+    , m_icon(LoadIconAt(GetSystemMetrics(SM_CXICON)))
+    , m_smallIcon(LoadIconAt(GetSystemMetrics(SM_CXSMICON)))
 {
     BITMAP info{};
-    if (background_ && GetObjectA(background_, sizeof info, &info)) {
-        pictureSize_ = {info.bmWidth, info.bmHeight};
+    if (m_background && GetObjectA(m_background, sizeof info, &info)) {
+        m_pictureSize = {info.bmWidth, info.bmHeight};
     }
 }
 
 PaintedDialog::~PaintedDialog()
 {
-    for (HGDIOBJ object : {static_cast<HGDIOBJ>(background_), static_cast<HGDIOBJ>(ground_)}) {
+    for (HGDIOBJ object : {static_cast<HGDIOBJ>(m_background), static_cast<HGDIOBJ>(m_ground)}) {
         if (object) {
             DeleteObject(object);
         }
     }
-    for (HICON icon : {icon_, smallIcon_}) {
+    for (HICON icon : {m_icon, m_smallIcon}) {
         if (icon) {
             DestroyIcon(icon);
         }
@@ -53,18 +53,18 @@ INT_PTR PaintedDialog::RunModal(HWND owner)
 {
     // A Unicode dialog: its texts, and the keys typed into it, never pass through the system's
     // code page, which may lack the program's accents (see WindowText.h).
-    return DialogBoxParamW(Module(), MAKEINTRESOURCEW(templateId_), owner, Procedure,
+    return DialogBoxParamW(Module(), MAKEINTRESOURCEW(m_templateId), owner, Procedure,
                            reinterpret_cast<LPARAM>(this));
 }
 
 void PaintedDialog::Adopt(DrawnControl& control)
 {
-    buttons_[control.ControlId()] = &control;
+    m_buttons[control.ControlId()] = &control;
 }
 
 void PaintedDialog::End(INT_PTR result)
 {
-    EndDialog(window_, result);
+    EndDialog(m_window, result);
 }
 
 void PaintedDialog::OnCommand(int controlId, int)
@@ -95,7 +95,7 @@ INT_PTR CALLBACK PaintedDialog::Procedure(HWND window, UINT message, WPARAM wPar
 {
     if (message == WM_INITDIALOG) {
         SetWindowLongPtrW(window, DWLP_USER, lParam);
-        reinterpret_cast<PaintedDialog*>(lParam)->window_ = window;
+        reinterpret_cast<PaintedDialog*>(lParam)->m_window = window;
     }
     auto* dialog = reinterpret_cast<PaintedDialog*>(GetWindowLongPtrW(window, DWLP_USER));
     return dialog ? dialog->Handle(message, wParam, lParam) : FALSE;
@@ -105,18 +105,18 @@ INT_PTR PaintedDialog::Handle(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
     case WM_INITDIALOG:
-        SendMessageA(window_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon_));
-        SendMessageA(window_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon_));
+        SendMessageA(m_window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_icon));
+        SendMessageA(m_window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_smallIcon));
         CentreOnOwner();
         TakeOverPictureStatics();
-        for (auto& [id, button] : buttons_) {
+        for (auto& [id, button] : m_buttons) {
             button->Attach(*this);
         }
         OnInitDialog();
         return TRUE;
     case WM_ERASEBKGND:
         PaintBackground(reinterpret_cast<HDC>(wParam), {0, 0});
-        SetWindowLongPtrW(window_, DWLP_MSGRESULT, TRUE);
+        SetWindowLongPtrW(m_window, DWLP_MSGRESULT, TRUE);
         return TRUE;
     case WM_CTLCOLORSTATIC:
         // Static texts are drawn straight on the picture; edits and lists keep their own ground.
@@ -127,8 +127,8 @@ INT_PTR PaintedDialog::Handle(UINT message, WPARAM wParam, LPARAM lParam)
         return FALSE;
     case WM_DRAWITEM: {
         const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
-        auto found = buttons_.find(static_cast<int>(item->CtlID));
-        if (found == buttons_.end()) {
+        auto found = m_buttons.find(static_cast<int>(item->CtlID));
+        if (found == m_buttons.end()) {
             return FALSE;
         }
         found->second->Draw(*item);
@@ -140,7 +140,7 @@ INT_PTR PaintedDialog::Handle(UINT message, WPARAM wParam, LPARAM lParam)
     default: {
         INT_PTR result = 0;
         if (OnMessage(message, wParam, lParam, result)) {
-            SetWindowLongPtrW(window_, DWLP_MSGRESULT, result);
+            SetWindowLongPtrW(m_window, DWLP_MSGRESULT, result);
             return TRUE;
         }
         return FALSE;
@@ -151,12 +151,12 @@ INT_PTR PaintedDialog::Handle(UINT message, WPARAM wParam, LPARAM lParam)
 std::pair<float, float> PaintedDialog::Scale() const
 {
     RECT client{};
-    GetClientRect(window_, &client);
-    if (pictureSize_.cx <= 0 || pictureSize_.cy <= 0) {
+    GetClientRect(m_window, &client);
+    if (m_pictureSize.cx <= 0 || m_pictureSize.cy <= 0) {
         return {0.0F, 0.0F};
     }
-    return {static_cast<float>(client.right + 1) / static_cast<float>(pictureSize_.cx),
-            static_cast<float>(client.bottom + 1) / static_cast<float>(pictureSize_.cy)};
+    return {static_cast<float>(client.right + 1) / static_cast<float>(m_pictureSize.cx),
+            static_cast<float>(client.bottom + 1) / static_cast<float>(m_pictureSize.cy)};
 }
 
 RECT PaintedDialog::PlaceOf(const PlacedPicture& placed, std::pair<float, float> scale) const
@@ -166,7 +166,7 @@ RECT PaintedDialog::PlaceOf(const PlacedPicture& placed, std::pair<float, float>
     // buttons are.
     RECT place{};
     GetWindowRect(placed.control, &place);
-    MapWindowPoints(nullptr, window_, reinterpret_cast<POINT*>(&place), 2);
+    MapWindowPoints(nullptr, m_window, reinterpret_cast<POINT*>(&place), 2);
     BITMAP info{};
     GetObjectA(placed.picture, sizeof info, &info);
     place.right = place.left + static_cast<LONG>(std::ceil(static_cast<float>(info.bmWidth) * scale.first));
@@ -178,7 +178,7 @@ std::vector<RECT> PaintedDialog::PicturePlaces() const
 {
     const std::pair<float, float> scale = Scale();
     std::vector<RECT> places;
-    for (const PlacedPicture& placed : pictures_) {
+    for (const PlacedPicture& placed : m_pictures) {
         places.push_back(PlaceOf(placed, scale));
     }
     return places;
@@ -187,19 +187,19 @@ std::vector<RECT> PaintedDialog::PicturePlaces() const
 void PaintedDialog::PaintBackground(HDC dc, POINT origin) const
 {
     RECT client{};
-    GetClientRect(window_, &client);
+    GetClientRect(m_window, &client);
     POINT previousOrigin{};
     SetViewportOrgEx(dc, -origin.x, -origin.y, &previousOrigin);
-    if (!background_ || pictureSize_.cx <= 0 || pictureSize_.cy <= 0) {
+    if (!m_background || m_pictureSize.cx <= 0 || m_pictureSize.cy <= 0) {
         FillRect(dc, &client, GetSysColorBrush(COLOR_BTNFACE));
     } else {
         HDC source = CreateCompatibleDC(dc);
-        HGDIOBJ previous = SelectObject(source, background_);
+        HGDIOBJ previous = SelectObject(source, m_background);
         SetStretchBltMode(dc, COLORONCOLOR);
-        StretchBlt(dc, 0, 0, client.right, client.bottom, source, 0, 0, pictureSize_.cx, pictureSize_.cy,
+        StretchBlt(dc, 0, 0, client.right, client.bottom, source, 0, 0, m_pictureSize.cx, m_pictureSize.cy,
                    SRCCOPY);
         const std::pair<float, float> scale = Scale();
-        for (const PlacedPicture& placed : pictures_) {
+        for (const PlacedPicture& placed : m_pictures) {
             SelectObject(source, placed.picture);
             BITMAP info{};
             GetObjectA(placed.picture, sizeof info, &info);
@@ -216,33 +216,33 @@ void PaintedDialog::PaintBackground(HDC dc, POINT origin) const
 HBRUSH PaintedDialog::GroundFor(HWND control, HDC dc)
 {
     RECT client{};
-    GetClientRect(window_, &client);
-    if (!ground_ || groundSize_.cx != client.right || groundSize_.cy != client.bottom) {
-        if (ground_) {
-            DeleteObject(ground_);
+    GetClientRect(m_window, &client);
+    if (!m_ground || m_groundSize.cx != client.right || m_groundSize.cy != client.bottom) {
+        if (m_ground) {
+            DeleteObject(m_ground);
         }
-        HDC windowDc = GetDC(window_);
+        HDC windowDc = GetDC(m_window);
         HBITMAP painted = CreateCompatibleBitmap(windowDc, client.right, client.bottom);
         HDC copy = CreateCompatibleDC(windowDc);
         HGDIOBJ previous = SelectObject(copy, painted);
         PaintBackground(copy, {0, 0});
         SelectObject(copy, previous);
         DeleteDC(copy);
-        ReleaseDC(window_, windowDc);
-        ground_ = CreatePatternBrush(painted);
+        ReleaseDC(m_window, windowDc);
+        m_ground = CreatePatternBrush(painted);
         DeleteObject(painted);  // the brush keeps its own copy
-        groundSize_ = {client.right, client.bottom};
+        m_groundSize = {client.right, client.bottom};
     }
     POINT place{0, 0};
-    MapWindowPoints(control, window_, &place, 1);
+    MapWindowPoints(control, m_window, &place, 1);
     SetBrushOrgEx(dc, -place.x, -place.y, nullptr);
     SetBkMode(dc, TRANSPARENT);
-    return ground_;
+    return m_ground;
 }
 
 void PaintedDialog::TakeOverPictureStatics()
 {
-    for (HWND child = GetWindow(window_, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+    for (HWND child = GetWindow(m_window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
         if ((GetWindowLongA(child, GWL_STYLE) & SS_TYPEMASK) != SS_BITMAP) {
             continue;
         }
@@ -250,7 +250,7 @@ void PaintedDialog::TakeOverPictureStatics()
         if (!picture) {
             continue;
         }
-        pictures_.push_back({child, picture});
+        m_pictures.push_back({child, picture});
         ShowWindow(child, SW_HIDE);
     }
 }
@@ -259,14 +259,14 @@ void PaintedDialog::CentreOnOwner()
 {
     // The template's centring puts a dialog in the middle of the screen: once the operator has
     // moved the stack, the next dialog would open away from it.
-    HWND owner = GetWindow(window_, GW_OWNER);
+    HWND owner = GetWindow(m_window, GW_OWNER);
     if (!owner) {
         return;
     }
     RECT ownerPlace{};
     RECT place{};
     GetWindowRect(owner, &ownerPlace);
-    GetWindowRect(window_, &place);
+    GetWindowRect(m_window, &place);
     const LONG width = place.right - place.left;
     const LONG height = place.bottom - place.top;
     LONG left = (ownerPlace.left + ownerPlace.right - width) / 2;
@@ -279,13 +279,13 @@ void PaintedDialog::CentreOnOwner()
         left = std::max(work.left, std::min(left, work.right - width));
         top = std::max(work.top, std::min(top, work.bottom - height));
     }
-    SetWindowPos(window_, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(m_window, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void PaintedDialog::DragOwners(const RECT& dragged)
 {
     // Every dialog has the same size and stands on its owner, so the stack moves as one.
-    for (HWND owner = GetWindow(window_, GW_OWNER); owner; owner = GetWindow(owner, GW_OWNER)) {
+    for (HWND owner = GetWindow(m_window, GW_OWNER); owner; owner = GetWindow(owner, GW_OWNER)) {
         SetWindowPos(owner, nullptr, dragged.left, dragged.top, 0, 0,
                      SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     }

@@ -33,7 +33,7 @@ public:
     // Runs the dialog over owner until it ends; returns the result it ended with, or -1
     // when the dialog could not be made.
     INT_PTR RunModal(HWND owner);
-    HWND Window() const { return window_; }
+    HWND Window() const { return m_window; }
 
     // The client size over the background picture's size (0 without a picture): what every
     // picture on the background is stretched by.
@@ -78,18 +78,18 @@ private:
     };
     RECT PlaceOf(const PlacedPicture& placed, std::pair<float, float> scale) const;
 
-    int templateId_;
-    HWND window_ = nullptr;
-    HBITMAP background_;
-    HICON icon_;
-    HICON smallIcon_;
-    SIZE pictureSize_{};
-    std::map<int, DrawnControl*> buttons_;
-    std::vector<PlacedPicture> pictures_;
+    int m_templateId;
+    HWND m_window = nullptr;
+    HBITMAP m_background;
+    HICON m_icon;
+    HICON m_smallIcon;
+    SIZE m_pictureSize{};
+    std::map<int, DrawnControl*> m_buttons;
+    std::vector<PlacedPicture> m_pictures;
     // The painted client area as a brush: a static or check box erases its own area with it,
     // so a text that changes never leaves the old one behind.
-    HBRUSH ground_ = nullptr;
-    SIZE groundSize_{};
+    HBRUSH m_ground = nullptr;
+    SIZE m_groundSize{};
 };
 
 // Registers the common-control classes the templates use (the progress bar among them);

@@ -26,57 +26,57 @@ void Release(HBITMAP& bitmap)
 }  // namespace
 
 PictureButton::PictureButton(int controlId)
-    : controlId_(controlId)
+    : m_controlId(controlId)
 { }
 
 PictureButton::~PictureButton()
 {
-    for (HBITMAP* bitmap : {&normal_, &selected_, &disabled_}) {
+    for (HBITMAP* bitmap : {&m_normal, &m_selected, &m_disabled}) {
         Release(*bitmap);
     }
 }
 
 void PictureButton::Load(int normal, int selected, int disabled)
 {
-    for (HBITMAP* bitmap : {&normal_, &selected_, &disabled_}) {
+    for (HBITMAP* bitmap : {&m_normal, &m_selected, &m_disabled}) {
         Release(*bitmap);
     }
-    normalId_ = normal;
-    normal_ = LoadPicture(normal);
-    selected_ = LoadPicture(selected);
-    disabled_ = LoadPicture(disabled);
-    if (window_ && IsWindow(window_)) {
-        InvalidateRect(window_, nullptr, FALSE);
+    m_normalId = normal;
+    m_normal = LoadPicture(normal);
+    m_selected = LoadPicture(selected);
+    m_disabled = LoadPicture(disabled);
+    if (m_window && IsWindow(m_window)) {
+        InvalidateRect(m_window, nullptr, FALSE);
     }
 }
 
 void PictureButton::Attach(PaintedDialog& dialog)
 {
-    dialog_ = &dialog;
-    window_ = GetDlgItem(dialog.Window(), controlId_);
+    m_dialog = &dialog;
+    m_window = GetDlgItem(dialog.Window(), m_controlId);
 }
 
 HBITMAP PictureButton::PictureFor(UINT state) const
 {
-    if ((state & ODS_SELECTED) && selected_) {
-        return selected_;
+    if ((state & ODS_SELECTED) && m_selected) {
+        return m_selected;
     }
-    if ((state & ODS_DISABLED) && disabled_) {
-        return disabled_;
+    if ((state & ODS_DISABLED) && m_disabled) {
+        return m_disabled;
     }
-    return normal_;
+    return m_normal;
 }
 
 void PictureButton::Draw(const DRAWITEMSTRUCT& item)
 {
-    if (!dialog_) {
+    if (!m_dialog) {
         return;
     }
     // What lies under the button is drawn from the dialog's own background, never read
     // from the screen, where the dialog may not have painted yet.
     POINT origin{item.rcItem.left, item.rcItem.top};
-    MapWindowPoints(item.hwndItem, dialog_->Window(), &origin, 1);
-    dialog_->PaintBackground(item.hDC, origin);
+    MapWindowPoints(item.hwndItem, m_dialog->Window(), &origin, 1);
+    m_dialog->PaintBackground(item.hDC, origin);
 
     HBITMAP picture = PictureFor(item.itemState);
     if (!picture) {
@@ -93,7 +93,7 @@ void PictureButton::Draw(const DRAWITEMSTRUCT& item)
     HBITMAP composed = CreateCompatibleBitmap(item.hDC, w, h);
     HGDIOBJ resultPrevious = SelectObject(result, composed);
 
-    dialog_->PaintBackground(result, origin);
+    m_dialog->PaintBackground(result, origin);
     COLORREF key = GetPixel(source, 0, 0);
     if (key == RGB(0, 0, 0)) {
         key = GetBkColor(source);
@@ -101,7 +101,7 @@ void PictureButton::Draw(const DRAWITEMSTRUCT& item)
     TransparentBlt(result, 0, 0, w, h, source, 0, 0, w, h, key);
 
     // The picture grows and shrinks with the background, rounded up.
-    const auto [dialogScaleX, dialogScaleY] = dialog_->Scale();
+    const auto [dialogScaleX, dialogScaleY] = m_dialog->Scale();
     const float scaleX = dialogScaleX > 0.0F ? dialogScaleX : 1.0F;
     const float scaleY = dialogScaleY > 0.0F ? dialogScaleY : 1.0F;
     SetStretchBltMode(item.hDC, COLORONCOLOR);

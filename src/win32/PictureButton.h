@@ -16,13 +16,13 @@ public:
     PictureButton(const PictureButton&) = delete;
     PictureButton& operator=(const PictureButton&) = delete;
 
-    int ControlId() const override { return controlId_; }
-    HWND Window() const { return window_; }
+    int ControlId() const override { return m_controlId; }
+    HWND Window() const { return m_window; }
 
     // The pictures by state, 0 for none: the normal one stands in for a missing one.
     void Load(int normal, int selected, int disabled);
     // The normal picture last loaded.
-    int NormalPicture() const { return normalId_; }
+    int NormalPicture() const { return m_normalId; }
 
     void Attach(PaintedDialog& dialog) override;
     void Draw(const DRAWITEMSTRUCT& item) override;
@@ -30,11 +30,11 @@ public:
 private:
     HBITMAP PictureFor(UINT state) const;
 
-    int controlId_;
-    PaintedDialog* dialog_ = nullptr;
-    HWND window_ = nullptr;
-    int normalId_ = 0;
-    HBITMAP normal_ = nullptr;
-    HBITMAP selected_ = nullptr;
-    HBITMAP disabled_ = nullptr;
+    int m_controlId;
+    PaintedDialog* m_dialog = nullptr;
+    HWND m_window = nullptr;
+    int m_normalId = 0;
+    HBITMAP m_normal = nullptr;
+    HBITMAP m_selected = nullptr;
+    HBITMAP m_disabled = nullptr;
 };

@@ -9,14 +9,14 @@
 class ProgressBar final : public ProgressSink
 {
 public:
-    void Attach(HWND bar) { bar_ = bar; }
+    void Attach(HWND bar) { m_bar = bar; }
     void Begin(int maximum) override;
     void SetPosition(int position) override;
 
 private:
     int Drawn(int position) const;
 
-    HWND bar_ = nullptr;
-    int maximum_ = 1;
-    int drawn_ = 0;
+    HWND m_bar = nullptr;
+    int m_maximum = 1;
+    int m_drawn = 0;
 };

@@ -64,14 +64,14 @@ public:
         : PaintedDialog(templateId)
     {
         for (const Pictures& p : pictures) {
-            buttons_.emplace_back(new PictureButton(p.control));
-            buttons_.back()->Load(p.normal, p.selected, p.disabled);
-            Adopt(*buttons_.back());
+            m_buttons.emplace_back(new PictureButton(p.control));
+            m_buttons.back()->Load(p.normal, p.selected, p.disabled);
+            Adopt(*m_buttons.back());
         }
     }
     ~Snapshot() override
     {
-        for (PictureButton* button : buttons_) {
+        for (PictureButton* button : m_buttons) {
             delete button;
         }
     }
@@ -87,17 +87,17 @@ private:
         RedrawWindow(Window(), nullptr, nullptr,
                      RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        SaveScreen(Window(), "dialog" + std::to_string(templateNumber_) + ".bmp");
+        SaveScreen(Window(), "dialog" + std::to_string(m_templateNumber) + ".bmp");
         End(IDOK);
         result = 0;
         return true;
     }
 
 public:
-    int templateNumber_ = 0;
+    int m_templateNumber = 0;
 
 private:
-    std::vector<PictureButton*> buttons_;
+    std::vector<PictureButton*> m_buttons;
 };
 
 }  // namespace
@@ -124,7 +124,7 @@ int main(int argc, char** argv)
     };
     for (const auto& [id, pictures] : dialogs) {
         Snapshot dialog(id, pictures);
-        dialog.templateNumber_ = id;
+        dialog.m_templateNumber = id;
         dialog.RunModal(nullptr);
     }
     BusyDialog busy;

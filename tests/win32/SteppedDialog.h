@@ -15,7 +15,7 @@ class SteppedDialog : public PaintedDialog
 public:
     explicit SteppedDialog(std::function<void(SteppedDialog&)> step, int templateId = ResourceIds::kListTemplate)
         : PaintedDialog(templateId)
-        , step_(std::move(step))
+        , m_step(std::move(step))
     { }
     using PaintedDialog::End;
 
@@ -27,9 +27,9 @@ private:
         if (message != kStep) {
             return false;
         }
-        step_(*this);
+        m_step(*this);
         result = 0;
         return true;
     }
-    std::function<void(SteppedDialog&)> step_;
+    std::function<void(SteppedDialog&)> m_step;
 };
