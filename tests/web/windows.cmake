@@ -29,11 +29,15 @@ add_test(NAME web_exchange_tests
   COMMAND ${DADUDEZ_HOST_BUILD}/tests/web/wine_web_driver
           ${PROJECT_SOURCE_DIR}/tests/windows/wine-run ${DADUDEZ_WINE_STATE} ${DADUDEZ_WINE}
           $<TARGET_FILE:web_exchange_tests>)
-set_tests_properties(web_exchange_tests PROPERTIES FIXTURES_REQUIRED WinePrefix TIMEOUT 600)
+# One of them sets a proxy in the prefix's user settings for a while: the two never run at
+# once.
+set_tests_properties(web_exchange_tests PROPERTIES FIXTURES_REQUIRED WinePrefix TIMEOUT 600
+                     RESOURCE_LOCK WinePrefixInternetSettings)
 # The same program once more, with the test CA in the prefix's Root store: what the shipped
 # program trusts with no file named.
 add_test(NAME web_root_store_tests
   COMMAND ${DADUDEZ_HOST_BUILD}/tests/web/wine_web_driver --add-root $<TARGET_FILE:add_root_certificate>
           ${PROJECT_SOURCE_DIR}/tests/windows/wine-run ${DADUDEZ_WINE_STATE} ${DADUDEZ_WINE}
           $<TARGET_FILE:web_exchange_tests> --gtest_filter=WebTransportWin.rootsOfTheWindowsStore*)
-set_tests_properties(web_root_store_tests PROPERTIES FIXTURES_REQUIRED WinePrefix TIMEOUT 300)
+set_tests_properties(web_root_store_tests PROPERTIES FIXTURES_REQUIRED WinePrefix TIMEOUT 300
+                     RESOURCE_LOCK WinePrefixInternetSettings)
