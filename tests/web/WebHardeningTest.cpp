@@ -147,6 +147,8 @@ TEST(WebHardening, slowServiceIsGivenUpAtTheOverallDeadlines_Mended)
         const auto probeTook =
             std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - probed);
         EXPECT_LT(probeTook, std::chrono::seconds(3)) << c.name << ": probe given up after " << probeTook.count() << " ms";
+        std::printf("%s: exchange ended after %lld ms, probe after %lld ms\n", c.name,
+                    static_cast<long long>(took.count()), static_cast<long long>(probeTook.count()));
     }
 }
 
