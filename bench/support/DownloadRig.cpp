@@ -11,8 +11,7 @@
 LinkedTerminal::LinkedTerminal(const TerminalSimOptions& options, ProgressSink& progress, bool greet)
     : m_sim(options)
     , m_link(
-          m_port, [] { return std::string("COM7"); }, progress, [](const std::vector<std::string>&) { return false; },
-          m_remembered)
+          m_port, [] { return std::string("COM7"); }, progress, [](const std::vector<std::string>&) { return false; })
 {
     std::string folder = (std::filesystem::temp_directory_path() / "dadudez-bench-XXXXXX").string();
     std::string error;

@@ -37,7 +37,6 @@ private:
     TerminalSim m_sim;
     std::filesystem::path m_folder;
     CSerialPort m_port;
-    CFileStringList m_remembered;
     TerminalLink m_link;
     std::string m_tag;
 };

@@ -49,15 +49,13 @@ struct Terminal {
     explicit Terminal(const std::string& name)
         : port(PortOf(name))
         , link(
-              serial, [this] { return port; }, progress, [](const std::vector<std::string>&) { return false; },
-              remembered)
+              serial, [this] { return port; }, progress, [](const std::vector<std::string>&) { return false; })
     {
     }
 
     std::string port;
     CSerialPort serial;
     NoProgress progress;
-    CFileStringList remembered;
     TerminalLink link;
 };
 

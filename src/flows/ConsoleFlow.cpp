@@ -15,8 +15,7 @@ ConsoleFlow::ConsoleFlow(ConsoleView& view, ProgressSink& progress, ConsoleSessi
     , m_port(terminalClock)
     , m_link(
           m_port, [this] { return m_view.SelectedPort(); }, progress,
-          [this](const std::vector<std::string>& identifiers) { return UploadBatch(identifiers); }, m_defaultList,
-          terminalClock)
+          [this](const std::vector<std::string>& identifiers) { return UploadBatch(identifiers); }, terminalClock)
 {
 }
 
@@ -201,6 +200,13 @@ void ConsoleFlow::Dadudeznise()
     });
 }
 
+void ConsoleFlow::RememberPort(const std::string& name)
+{
+    m_defaultList.Clear();
+    m_defaultList.Append(name);
+    m_defaultList.Save(false, false);
+}
+
 void ConsoleFlow::RunTerminalAttempts(const std::function<void(const std::string& versionTag)>& lastStage)
 {
     // Only an attempt that did not get the port open can be followed by another: opening
@@ -210,6 +216,7 @@ void ConsoleFlow::RunTerminalAttempts(const std::function<void(const std::string
         if (!m_link.OpenTerminal()) {
             continue;
         }
+        RememberPort(m_link.OpenedPort());
         m_view.EnablePortList(false);
         m_view.ShowStatus("Veuillez connecter le terminal de lecture");
         std::string versionTag;

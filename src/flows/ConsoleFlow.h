@@ -53,6 +53,9 @@ private:
     // with the version tag; then closes the port. Starts over on the newly selected port
     // when an attempt failed because the operator changed the port meanwhile.
     void RunTerminalAttempts(const std::function<void(const std::string& versionTag)>& lastStage);
+    // The port that opened becomes the one the next console starts on, even when the
+    // terminal on it then fails to answer.
+    void RememberPort(const std::string& name);
     void LampsOff();
     void ShowUpdateFailed();
     void ShowInformation(const std::string& text);

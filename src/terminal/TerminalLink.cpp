@@ -66,12 +66,11 @@ std::string HeaderOf(const std::string& entry)
 } // namespace
 
 TerminalLink::TerminalLink(CSerialPort& port, PortSelection selectedPort, ProgressSink& progress,
-                           UploadBatch upload, CFileStringList& rememberedPort, Clock& clock)
+                           UploadBatch upload, Clock& clock)
     : m_port(port)
     , m_selectedPort(std::move(selectedPort))
     , m_progress(progress)
     , m_upload(std::move(upload))
-    , m_remembered(rememberedPort)
     , m_clock(clock)
 {
 }
@@ -103,9 +102,7 @@ bool TerminalLink::OpenTerminal()
         }
         if (m_port.Open(name)) {
             m_port.Purge();
-            m_remembered.Clear();
-            m_remembered.Append(name);
-            m_remembered.Save(false, false);
+            m_openedPort = name;
             return true;
         }
         // Open clears the abort flags, so a cancel raised during the pause is acted on

@@ -14,7 +14,7 @@ class CFileStringList;
 // The dialogue with the ticket-reading terminal: connecting, greeting, uploading its
 // checks, downloading a ticket base and draining it. It borrows from the console the
 // port, the port list's selection, the progress bar, the sending of uploaded identifiers
-// and the remembered-port list. Everything runs on the caller's (user-interface) thread.
+// Everything runs on the caller's (user-interface) thread.
 class TerminalLink {
 public:
     // The text of the port list's selected entry ("COM3"), or empty when none is selected.
@@ -27,13 +27,14 @@ public:
     static constexpr const char* kVersion2 = "<VERIFOK_2>";
 
     TerminalLink(CSerialPort& port, PortSelection selectedPort, ProgressSink& progress, UploadBatch upload,
-                 CFileStringList& rememberedPort, Clock& clock = SteadyClock::Instance());
+                 Clock& clock = SteadyClock::Instance());
 
     // Opens the selected port, trying again for one minute; the selection is read anew at
-    // every attempt. True when the port is open at the terminal's speed; the port's name
-    // is then saved as the only entry of the remembered-port list. False at once when no
-    // port is selected, and as soon as the operator cancels.
+    // every attempt. True when the port is open at the terminal's speed (OpenedPort names
+    // it). False at once when no port is selected, and as soon as the operator cancels.
     bool OpenTerminal();
+    // The name of the port the last successful OpenTerminal opened.
+    const std::string& OpenedPort() const { return m_openedPort; }
     // Greets the terminal on the open port, again and again for one minute. True when it
     // answered with a version tag, which is put in versionTag; on false versionTag is
     // empty. Ends at once on "<ERR>", a cancel, a change of port or a hang-up.
@@ -74,6 +75,6 @@ private:
     PortSelection m_selectedPort;
     ProgressSink& m_progress;
     UploadBatch m_upload;
-    CFileStringList& m_remembered;
+    std::string m_openedPort;
     Clock& m_clock;
 };

@@ -27,10 +27,9 @@ struct RecordedSession {
     explicit RecordedSession(TerminalSimOptions options)
         : line(std::move(options))
         , port(&device)
-        , remembered((line.Folder() / "defaut_Zorazo.dat").string())
         , link(
               port, [] { return std::string("COM7"); }, progress,
-              [](const std::vector<std::string>&) { return true; }, remembered, SteadyClock::Instance())
+              [](const std::vector<std::string>&) { return true; }, SteadyClock::Instance())
     {
     }
 
@@ -38,7 +37,6 @@ struct RecordedSession {
     RecordingSerialDevice device;
     CSerialPort port;
     RecordingProgress progress;
-    CFileStringList remembered;
     TerminalLink link;
 };
 

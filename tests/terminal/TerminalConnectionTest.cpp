@@ -18,19 +18,12 @@ uint64_t Now()
     return SteadyClock::Instance().NowMs();
 }
 
-std::vector<std::string> FileLines(const std::string& path)
-{
-    CFileStringList list;
-    EXPECT_EQ(list.Load(path, false, false), 0);
-    return list.Lines();
-}
-
-TEST(OpenTerminal, opensTheSelectedPortAndRemembersIt)
+TEST(OpenTerminal, opensTheSelectedPortAndNamesIt)
 {
     Session s({});
     ASSERT_TRUE(s.link.OpenTerminal());
     EXPECT_TRUE(s.port.IsOpen());
-    EXPECT_EQ(FileLines(s.remembered.Path()), std::vector<std::string> {"COM7"});
+    EXPECT_EQ(s.link.OpenedPort(), "COM7");
 }
 
 TEST(OpenTerminal, noSelection_failsAtOnce_StricterThanProtocol)
@@ -41,7 +34,7 @@ TEST(OpenTerminal, noSelection_failsAtOnce_StricterThanProtocol)
     ScopedPumpHook hook([&] { ++pumps; });
     EXPECT_FALSE(s.link.OpenTerminal());
     EXPECT_EQ(pumps, 0);
-    EXPECT_FALSE(std::filesystem::exists(s.remembered.Path()));
+    EXPECT_EQ(s.link.OpenedPort(), "");
 }
 
 TEST(OpenTerminal, missingPort_isRetriedForOneMinuteWhilePumping)
@@ -68,7 +61,7 @@ TEST(OpenTerminal, cancelBetweenAttempts_endsAtOnce)
     EXPECT_TRUE(s.port.IsCancelRequested());
 }
 
-TEST(OpenTerminal, changeOfPort_isTakenByTheNextAttemptAndRemembered)
+TEST(OpenTerminal, changeOfPort_isTakenByTheNextAttempt)
 {
     Session s({});
     s.selection = "COM8";
@@ -79,7 +72,7 @@ TEST(OpenTerminal, changeOfPort_isTakenByTheNextAttemptAndRemembered)
         }
     });
     ASSERT_TRUE(s.link.OpenTerminal());
-    EXPECT_EQ(FileLines(s.remembered.Path()), std::vector<std::string> {"COM7"});
+    EXPECT_EQ(s.link.OpenedPort(), "COM7");
 }
 
 TEST(Handshake, learnsTheVersionTag)
@@ -164,8 +157,6 @@ TEST(Handshake, silentTerminal_isGreetedOncePerSecond)
     const auto greetings = std::count(heard.begin(), heard.end(), "<KVZSYN>");
     EXPECT_GE(greetings, 2);
     EXPECT_GE(Now() - start, 1000u * static_cast<uint64_t>(greetings - 1));
-    // Opening succeeded, so the port was remembered although the greeting failed.
-    EXPECT_EQ(FileLines(s.remembered.Path()), std::vector<std::string> {"COM7"});
 }
 
 TEST(Handshake, closedPort_failsAtOnce)

@@ -85,14 +85,13 @@ std::vector<std::string> Concat(std::initializer_list<std::vector<std::string>> 
 Session::Session(TerminalSimOptions options, PortTime portTime)
     : line(std::move(options))
     , port(portTime == PortTime::Virtual ? static_cast<Clock&>(clock) : SteadyClock::Instance())
-    , remembered((line.Folder() / "defaut_Zorazo.dat").string())
     , upload([this](const std::vector<std::string>& identifiers) {
         batches.push_back(identifiers);
         return false;
     })
     , link(
           port, [this] { return selection; }, progress,
-          [this](const std::vector<std::string>& identifiers) { return upload(identifiers); }, remembered, clock)
+          [this](const std::vector<std::string>& identifiers) { return upload(identifiers); }, clock)
 {
     clock.Watch(line.Sim());
 }

@@ -94,7 +94,6 @@ struct Session {
     SimClock clock;
     RecordingProgress progress;
     CSerialPort port;
-    CFileStringList remembered;
     std::string selection = "COM7";
     std::vector<std::vector<std::string>> batches;
     TerminalLink::UploadBatch upload;

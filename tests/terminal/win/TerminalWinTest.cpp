@@ -57,15 +57,13 @@ struct Link {
               [this](const std::vector<std::string>& batch) {
                   uploaded.insert(uploaded.end(), batch.begin(), batch.end());
                   return true;
-              },
-              remembered)
+              })
     {
     }
 
     std::string name;
     CSerialPort port;
     NoProgress progress;
-    CFileStringList remembered;
     std::vector<std::string> uploaded;
     TerminalLink link;
 };
@@ -131,7 +129,7 @@ TEST(TerminalLinkWin, negotiatesGreetsUploadsAndDownloadsInBothVersions)
         Link link(PortOf(c.terminal));
         ASSERT_TRUE(link.link.OpenTerminal()) << c.terminal;
         EXPECT_EQ(link.port.Speed(), 115200u) << c.terminal;
-        EXPECT_EQ(link.remembered.Lines(), std::vector<std::string>{link.name});
+        EXPECT_EQ(link.link.OpenedPort(), link.name);
         std::string tag;
         ASSERT_TRUE(link.link.Handshake(tag)) << c.terminal;
         EXPECT_EQ(tag, c.tag);
