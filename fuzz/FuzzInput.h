@@ -13,21 +13,14 @@ public:
     FuzzInput(const uint8_t* data, std::size_t size)
         : m_data(data)
         , m_size(size)
-    {
-    }
+    { }
 
     bool Empty() const { return m_position >= m_size; }
 
-    uint8_t Byte()
-    {
-        return Empty() ? 0 : m_data[m_position++];
-    }
+    uint8_t Byte() { return Empty() ? 0 : m_data[m_position++]; }
 
     // A value from 0 to limit - 1 taken from one byte; 0 for a limit of 0.
-    std::size_t Below(std::size_t limit)
-    {
-        return limit == 0 ? 0 : Byte() % limit;
-    }
+    std::size_t Below(std::size_t limit) { return limit == 0 ? 0 : Byte() % limit; }
 
     // Up to length bytes, fewer at the end of the input.
     std::string Bytes(std::size_t length)

@@ -11,10 +11,10 @@
 #include <cstdint>
 #include <string>
 
-namespace
-{
+namespace {
 
-struct Outcome {
+struct Outcome
+{
     HttpAnswerReader::State state;
     std::string body;
 };
@@ -40,7 +40,7 @@ Outcome Read(const std::string& bytes, std::size_t split, std::size_t maxBody, b
     return {state, {}};
 }
 
-} // namespace
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
 {
@@ -58,7 +58,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     if (!cleanly) {
         // Without close_notify only a length or the last chunk ends a body.
         const Outcome meant = Read(bytes, bytes.size(), maxBody, true);
-        FUZZ_CHECK(whole.state != HttpAnswerReader::State::Done || meant.state == HttpAnswerReader::State::Done);
+        FUZZ_CHECK(whole.state != HttpAnswerReader::State::Done
+                   || meant.state == HttpAnswerReader::State::Done);
     }
     return 0;
 }

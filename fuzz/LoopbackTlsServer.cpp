@@ -14,8 +14,7 @@
 #include <unistd.h>
 #include <utility>
 
-namespace
-{
+namespace {
 
 // Long enough for a sanitized client on a busy machine, short enough that a client that
 // never sends its request does not hold the server.
@@ -35,25 +34,26 @@ bool ReadRequestHeaders(SSL* ssl)
     return true;
 }
 
-} // namespace
+}  // namespace
 
 struct LoopbackTlsServer::State
 {
     SSL_CTX* context = nullptr;
     int listener = -1;
     int port = 0;
-    std::atomic<bool> stopping {false};
+    std::atomic<bool> stopping{false};
     std::mutex mutex;
     std::string answer;
     std::thread thread;
 
     void Serve(int client)
     {
-        timeval timeout {kIoTimeoutMs / 1000, 0};
+        timeval timeout{kIoTimeoutMs / 1000, 0};
         setsockopt(client, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
         setsockopt(client, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
         SSL* ssl = SSL_new(context);
-        if (ssl != nullptr && SSL_set_fd(ssl, client) == 1 && SSL_accept(ssl) == 1 && ReadRequestHeaders(ssl)) {
+        if (ssl != nullptr && SSL_set_fd(ssl, client) == 1 && SSL_accept(ssl) == 1
+            && ReadRequestHeaders(ssl)) {
             std::string bytes;
             {
                 std::lock_guard lock(mutex);
@@ -72,7 +72,7 @@ struct LoopbackTlsServer::State
     void Run()
     {
         while (!stopping) {
-            pollfd entry {listener, POLLIN, 0};
+            pollfd entry{listener, POLLIN, 0};
             if (::poll(&entry, 1, 100) <= 0) {
                 continue;
             }
@@ -96,11 +96,12 @@ LoopbackTlsServer::LoopbackTlsServer(const std::string& certFile, const std::str
         return;
     }
     state.listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address {};
+    sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t length = sizeof address;
-    if (state.listener < 0 || ::bind(state.listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0
+    if (state.listener < 0
+        || ::bind(state.listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0
         || ::listen(state.listener, 16) != 0
         || ::getsockname(state.listener, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
         return;

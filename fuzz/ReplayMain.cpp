@@ -14,8 +14,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size);
 extern "C" __attribute__((weak)) int LLVMFuzzerInitialize(int* argc, char*** argv);
 
-namespace
-{
+namespace {
 
 std::vector<std::filesystem::path> InputsOf(const std::filesystem::path& path)
 {
@@ -33,7 +32,7 @@ std::vector<std::filesystem::path> InputsOf(const std::filesystem::path& path)
     return inputs;
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -48,7 +47,7 @@ int main(int argc, char** argv)
         }
         for (const auto& input : InputsOf(argv[i])) {
             std::ifstream file(input, std::ios::binary);
-            const std::string bytes {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+            const std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
             if (!file.good() && !file.eof()) {
                 std::fprintf(stderr, "replay: cannot read %s\n", input.c_str());
                 return 1;

@@ -16,8 +16,7 @@
 #include <utility>
 #include <vector>
 
-namespace
-{
+namespace {
 
 // The selection the sort replaces is quadratic; past this it is left to the properties.
 constexpr std::size_t kSelectionLimit = 64;
@@ -101,7 +100,8 @@ void CheckEntry(const std::string& entry)
         return position < entry.size() ? entry.substr(position, length) : std::string();
     };
     FUZZ_CHECK(FormatDateTime(entry)
-               == piece(0, 2) + "/" + piece(2, 2) + "/" + piece(4, 4) + "   " + piece(8, 2) + ":" + piece(10, 2));
+               == piece(0, 2) + "/" + piece(2, 2) + "/" + piece(4, 4) + "   " + piece(8, 2) + ":"
+                      + piece(10, 2));
 }
 
 // Every entry keeps its place among equals, and the result is ordered.
@@ -128,7 +128,7 @@ void CheckSorted(int32_t mode, const std::vector<std::string>& before, const std
     }
 }
 
-} // namespace
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
 {

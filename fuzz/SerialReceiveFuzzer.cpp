@@ -25,8 +25,7 @@
 #include <unistd.h>
 #include <vector>
 
-namespace
-{
+namespace {
 
 // Only a failure waits this long: every line of a test stream ends with its carriage return.
 constexpr uint32_t kLineIdleMs = 5000;
@@ -51,7 +50,7 @@ bool WriteAll(int fd, const std::string& bytes)
 void PlayCradle(int master, const std::atomic<bool>& done)
 {
     while (!done) {
-        pollfd entry {master, POLLIN, 0};
+        pollfd entry{master, POLLIN, 0};
         if (::poll(&entry, 1, 5) <= 0) {
             continue;
         }
@@ -69,7 +68,7 @@ void PlayCradle(int master, const std::atomic<bool>& done)
 // folder, and a second descriptor on the slave side to watch what the port has not read.
 struct Line
 {
-    FuzzTempFolder folder {"serial"};
+    FuzzTempFolder folder{"serial"};
     int master = -1;
     int slave = -1;
     CSerialPort port;
@@ -80,7 +79,7 @@ struct Line
         std::filesystem::create_symlink(::ttyname(slave), folder / "COM1");
         ::setenv("DADUDEZ_PORTS_DIR", folder.Path().c_str(), 1);
 
-        std::atomic<bool> opened {false};
+        std::atomic<bool> opened{false};
         std::thread cradle(PlayCradle, master, std::cref(opened));
         const bool open = port.Open("COM1");
         opened = true;
@@ -121,12 +120,14 @@ void AwaitWaiting(int slave, Test test, std::chrono::microseconds limit)
 void WritePieces(const Line& line, const std::vector<std::string>& pieces)
 {
     for (const std::string& piece : pieces) {
-        AwaitWaiting(line.slave, [](std::size_t waiting) { return waiting == 0; },
-                     std::chrono::milliseconds(kLineIdleMs));
+        AwaitWaiting(
+            line.slave, [](std::size_t waiting) { return waiting == 0; },
+            std::chrono::milliseconds(kLineIdleMs));
         if (!WriteAll(line.master, piece)) {
             return;
         }
-        AwaitWaiting(line.slave, [](std::size_t waiting) { return waiting > 0; }, std::chrono::milliseconds(1));
+        AwaitWaiting(
+            line.slave, [](std::size_t waiting) { return waiting > 0; }, std::chrono::milliseconds(1));
     }
 }
 
@@ -144,7 +145,7 @@ std::vector<std::string> ExpectedLines(const std::string& stream)
     return lines;
 }
 
-} // namespace
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
 {
@@ -154,9 +155,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     std::string stream;
     while (!input.Empty()) {
         const uint8_t code = input.Byte();
-        const std::string piece = code < kFirstRunCode
-            ? input.Bytes(1 + code)
-            : std::string((code - kFirstRunCode + 1) * kRunUnit, static_cast<char>(input.Byte()));
+        const std::string piece = code < kFirstRunCode ? input.Bytes(1 + code)
+                                                       : std::string((code - kFirstRunCode + 1) * kRunUnit,
+                                                                     static_cast<char>(input.Byte()));
         if (!piece.empty()) {
             pieces.push_back(piece);
             stream += piece;
@@ -169,7 +170,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     }
     const std::vector<std::string> expectedLines = ExpectedLines(stream);
 
-    std::atomic<bool> written {false};
+    std::atomic<bool> written{false};
     std::thread writer([&] {
         WritePieces(line, pieces);
         written = true;

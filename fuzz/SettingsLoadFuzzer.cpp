@@ -14,8 +14,7 @@
 #include <string>
 #include <vector>
 
-namespace
-{
+namespace {
 
 const FuzzTempFolder& Work()
 {
@@ -54,7 +53,8 @@ std::string ChecksumText(const std::vector<std::string>& storedLines)
     unsigned b = 0;
     for (const std::string& line : storedLines) {
         for (const char c : line) {
-            const unsigned s = (static_cast<unsigned char>(c) >= 0x80 ? 0xFF00u : 0u) | static_cast<unsigned char>(c);
+            const unsigned s =
+                (static_cast<unsigned char>(c) >= 0x80 ? 0xFF00u : 0u) | static_cast<unsigned char>(c);
             a = (((a >> 1) | (a << 15)) & 0xFFFFu) ^ s;
             b = (((b << 1) | (b >> 15)) & 0xFFFFu) ^ s;
         }
@@ -86,7 +86,8 @@ void CheckScrambleRoundTrip(const std::string& entry)
 void CheckLoad(const std::string& bytes, const std::string& path, bool scramble, bool checksum)
 {
     const std::vector<std::string> fileLines = SplitFile(bytes);
-    const std::vector<std::string> entryLines(fileLines.begin(), fileLines.end() - (fileLines.empty() ? 0 : 1));
+    const std::vector<std::string> entryLines(fileLines.begin(),
+                                              fileLines.end() - (fileLines.empty() ? 0 : 1));
     const std::string lastLine = fileLines.empty() ? std::string() : fileLines.back();
 
     CFileStringList list;
@@ -117,7 +118,7 @@ void CheckLoad(const std::string& bytes, const std::string& path, bool scramble,
     FUZZ_CHECK(reloaded.Lines() == list.Lines());
 }
 
-} // namespace
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
 {

@@ -20,8 +20,7 @@
 #include <optional>
 #include <string>
 
-namespace
-{
+namespace {
 
 constexpr std::size_t kContentTypeLimit = 29;
 constexpr std::size_t kMaxBody = 256 * 1024;
@@ -30,12 +29,30 @@ constexpr std::array<int, 6> kStatuses = {200, 201, 302, 404, 500, 503};
 constexpr std::array<const char*, 3> kHeaderNames = {"Content-Type", "content-type", "CONTENT-TYPE"};
 // The service's verdicts and their near misses.
 constexpr std::array<const char*, 12> kContentTypes = {
-    "text/plain", "text/ok", "text/ko", "text/good_pw", "text/bad_pw", "TEXT/OK", "text/plain; charset=UTF-8",
-    "text/plain; charset=ISO-8859-1", "text/html", "", "text/plain;charset=iso-8859-15", "text/oki",
+    "text/plain",
+    "text/ok",
+    "text/ko",
+    "text/good_pw",
+    "text/bad_pw",
+    "TEXT/OK",
+    "text/plain; charset=UTF-8",
+    "text/plain; charset=ISO-8859-1",
+    "text/html",
+    "",
+    "text/plain;charset=iso-8859-15",
+    "text/oki",
 };
 constexpr std::array<const char*, 4> kPaddings = {"", " ", "\t", "  \t "};
 
-enum class Framing { Length, Chunked, Close, ShortLength, ChunkedCut, Count };
+enum class Framing
+{
+    Length,
+    Chunked,
+    Close,
+    ShortLength,
+    ChunkedCut,
+    Count
+};
 
 // A proxy from the environment must not stand between the client and loopback; libcurl
 // reads these when each request starts.
@@ -51,7 +68,7 @@ struct Service
 {
     bool noProxy = NoProxyForLoopback();
     WebGlobalInit curl;
-    FuzzTempFolder folder {"web"};
+    FuzzTempFolder folder{"web"};
     std::optional<TestCertificates> certificates = MakeTestCertificates(folder.Path());
     std::optional<LoopbackTlsServer> server;
     Endpoints endpoints;
@@ -134,7 +151,7 @@ std::string ChunkedBody(const std::string& body, std::size_t chunkSize, bool fin
     return framed;
 }
 
-} // namespace
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
 {
@@ -152,7 +169,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     for (std::size_t i = 0; i < headerCount; ++i) {
         const char* name = kHeaderNames[input.Below(kHeaderNames.size())];
         const std::string value = ContentTypeValue(input);
-        const std::string padded = kPaddings[input.Below(kPaddings.size())] + value + kPaddings[input.Below(kPaddings.size())];
+        const std::string padded =
+            kPaddings[input.Below(kPaddings.size())] + value + kPaddings[input.Below(kPaddings.size())];
         headers += std::string(name) + ":" + padded + "\r\n";
         if (!contentType) {
             contentType = Trimmed(padded);
@@ -171,12 +189,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
         answer = headers + "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
         break;
     case Framing::ShortLength:
-        answer = headers + "Content-Length: " + std::to_string(body.size() + 1 + chunkSize) + "\r\n\r\n" + body;
+        answer =
+            headers + "Content-Length: " + std::to_string(body.size() + 1 + chunkSize) + "\r\n\r\n" + body;
         break;
     case Framing::Chunked:
     case Framing::ChunkedCut:
         answer = headers + "Transfer-Encoding: chunked\r\n\r\n"
-            + ChunkedBody(body, chunkSize, framing == Framing::Chunked);
+                 + ChunkedBody(body, chunkSize, framing == Framing::Chunked);
         break;
     case Framing::Close:
     case Framing::Count:

@@ -47,14 +47,15 @@ std::string TicketBase(int records)
 {
     std::string base = "77;Op\xE9ra 1 mars 2025\n";
     for (int k = 0; k < records; ++k) {
-        base += "T" + std::to_string(100000 + k) + ";\xC9lise Dupr\xE9;Orchestre rang " + std::to_string(k % 40)
-                + ";Plein tarif;" + std::to_string(4000000000LL + k) + "\n";
+        base += "T" + std::to_string(100000 + k) + ";\xC9lise Dupr\xE9;Orchestre rang "
+                + std::to_string(k % 40) + ";Plein tarif;" + std::to_string(4000000000LL + k) + "\n";
     }
     return base;
 }
 
 // service-sim over a fixture with one event, one performance and its ticket base.
-class Service {
+class Service
+{
 public:
     explicit Service(int records)
     {
@@ -140,7 +141,8 @@ void BM_Dadudeznisation(benchmark::State& state)
             state.SkipWithError(error.c_str());
             return;
         }
-        DlMenu console(ConsoleSession{service.SettingsFolder(), "guichet", "s3cret", false, service.GetEndpoints()});
+        DlMenu console(
+            ConsoleSession{service.SettingsFolder(), "guichet", "s3cret", false, service.GetEndpoints()});
         console.show();
         AnswerNextList();
 

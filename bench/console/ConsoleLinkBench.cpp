@@ -26,7 +26,8 @@ class ShownConsole
 {
 public:
     explicit ShownConsole(const std::string& status)
-        : m_console(ConsoleSession{std::filesystem::temp_directory_path().string() + "/", "guichet", "s3cret", false, Endpoints{}})
+        : m_console(ConsoleSession{std::filesystem::temp_directory_path().string() + "/", "guichet", "s3cret",
+                                   false, Endpoints{}})
     {
         m_console.show();
         m_console.ShowStatus(status);
@@ -109,11 +110,13 @@ void BM_ConsoleGreetingSilentTerminal(benchmark::State& state)
         const long sleepsBefore = ThreadSleeps();
         const auto start = std::chrono::steady_clock::now();
         greet(10'000);
-        const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double elapsed =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         state.SetIterationTime(elapsed);
         state.counters["cpu_share_of_a_core"] = (ProcessCpuSeconds() - processBefore) / elapsed;
         state.counters["ui_thread_cpu_share"] = (ThreadCpuSeconds() - threadBefore) / elapsed;
-        state.counters["ui_thread_sleeps_per_s"] = static_cast<double>(ThreadSleeps() - sleepsBefore) / elapsed;
+        state.counters["ui_thread_sleeps_per_s"] =
+            static_cast<double>(ThreadSleeps() - sleepsBefore) / elapsed;
         state.PauseTiming();
         openAgain();
         state.ResumeTiming();

@@ -11,8 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace
-{
+namespace {
 
 using Lines = std::vector<std::string>;
 
@@ -37,12 +36,13 @@ Lines EventEntries(std::size_t count)
 {
     std::mt19937 generator(1252);
     const auto random = [&generator] { return static_cast<unsigned>(generator()); };
-    static const char* const Words[] = {"Gala", "Th\xE9\xE2tre", "Concert", "\xC9t\xE9", "Op\xE9ra", "Salle B"};
+    static const char* const Words[] = {"Gala",      "Th\xE9\xE2tre", "Concert",
+                                        "\xC9t\xE9", "Op\xE9ra",      "Salle B"};
     Lines entries;
     entries.reserve(count);
     for (std::size_t i = 0; i < count; ++i) {
-        entries.push_back(std::string(Words[random() % 6]) + " " + Words[random() % 6] + " " +
-                          std::to_string(random() % 1000) + ";" + std::to_string(i));
+        entries.push_back(std::string(Words[random() % 6]) + " " + Words[random() % 6] + " "
+                          + std::to_string(random() % 1000) + ";" + std::to_string(i));
     }
     return entries;
 }
@@ -120,7 +120,8 @@ void BM_SortEntriesText(benchmark::State& state)
 
 void BM_SortEntriesDateTime(benchmark::State& state)
 {
-    SortBench(state, PerformanceEntries(static_cast<std::size_t>(state.range(0))), CFileStringList::SortByDateTime);
+    SortBench(state, PerformanceEntries(static_cast<std::size_t>(state.range(0))),
+              CFileStringList::SortByDateTime);
 }
 
 void BM_SelectionSortDateTime(benchmark::State& state)
@@ -144,7 +145,8 @@ public:
     {
         for (const Run& run : runs) {
             if (run.run_type == Run::RT_Iteration && run.iterations > 0) {
-                m_seconds[run.benchmark_name()] = run.real_accumulated_time / static_cast<double>(run.iterations);
+                m_seconds[run.benchmark_name()] =
+                    run.real_accumulated_time / static_cast<double>(run.iterations);
             }
         }
         ConsoleReporter::ReportRuns(runs);
@@ -168,7 +170,8 @@ bool SameOrderAsSelection(std::size_t count)
 {
     bool same = true;
     for (const int32_t mode : {CFileStringList::SortByText, CFileStringList::SortByDateTime}) {
-        const Lines entries = mode == CFileStringList::SortByText ? EventEntries(count) : PerformanceEntries(count);
+        const Lines entries =
+            mode == CFileStringList::SortByText ? EventEntries(count) : PerformanceEntries(count);
         CFileStringList list = ListOf(entries, mode);
         list.SortEntries();
         if (list.Lines() != SelectionSort(entries, mode)) {
@@ -179,7 +182,7 @@ bool SameOrderAsSelection(std::size_t count)
     return same;
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -202,7 +205,7 @@ int main(int argc, char** argv)
         reporter.PrintRatio((base + "  10k / 1k").c_str(), base + "/10000", base + "/1000");
         reporter.PrintRatio((base + " 100k / 10k").c_str(), base + "/100000", base + "/10000");
     }
-    reporter.PrintRatio("selection sort / SortEntries, 10k by date and time", "BM_SelectionSortDateTime/10000",
-                        "BM_SortEntriesDateTime/10000");
+    reporter.PrintRatio("selection sort / SortEntries, 10k by date and time",
+                        "BM_SelectionSortDateTime/10000", "BM_SortEntriesDateTime/10000");
     return EXIT_SUCCESS;
 }

@@ -11,7 +11,8 @@
 LinkedTerminal::LinkedTerminal(const TerminalSimOptions& options, ProgressSink& progress, bool greet)
     : m_sim(options)
     , m_link(
-          m_port, [] { return std::string("COM7"); }, progress, [](const std::vector<std::string>&) { return false; })
+          m_port, [] { return std::string("COM7"); }, progress,
+          [](const std::vector<std::string>&) { return false; })
 {
     std::string folder = (std::filesystem::temp_directory_path() / "dadudez-bench-XXXXXX").string();
     std::string error;
@@ -46,7 +47,8 @@ std::vector<std::string> DownloadLines(const CFileStringList& base)
 {
     const std::vector<std::string>& entries = base.Lines();
     const std::string& header = entries.at(0);
-    std::vector<std::string> lines {std::to_string(entries.size() - 1), FoldAccents(header.substr(header.find(';') + 1))};
+    std::vector<std::string> lines{std::to_string(entries.size() - 1),
+                                   FoldAccents(header.substr(header.find(';') + 1))};
     for (std::size_t k = 1; k < entries.size(); ++k) {
         lines.push_back(FoldAccents(entries[k]));
     }
@@ -68,26 +70,27 @@ void DownloadRuns(benchmark::internal::Benchmark* bench)
 
 void IdleRuns(benchmark::internal::Benchmark* bench)
 {
-    bench->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)->UseManualTime()->Unit(benchmark::kMillisecond);
+    bench->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)->UseManualTime()->Unit(
+        benchmark::kMillisecond);
 }
 
 long ThreadSleeps()
 {
-    rusage usage {};
+    rusage usage{};
     getrusage(RUSAGE_THREAD, &usage);
     return usage.ru_nvcsw;
 }
 
 double ThreadCpuSeconds()
 {
-    timespec now {};
+    timespec now{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
 }
 
 double ProcessCpuSeconds()
 {
-    timespec now {};
+    timespec now{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
 }

@@ -13,15 +13,17 @@
 #include <vector>
 
 // A progress bar nobody sees.
-class NoProgress final : public ProgressSink {
+class NoProgress final : public ProgressSink
+{
 public:
-    void Begin(int) override {}
-    void SetPosition(int) override {}
+    void Begin(int) override { }
+    void SetPosition(int) override { }
 };
 
 // terminal-sim linked as COM7 in a fresh ports folder, and the terminal link on the real
 // clock connected to it (and greeted, when asked).
-class LinkedTerminal {
+class LinkedTerminal
+{
 public:
     LinkedTerminal(const TerminalSimOptions& options, ProgressSink& progress, bool greet);
     ~LinkedTerminal();

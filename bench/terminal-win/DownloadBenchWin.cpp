@@ -23,10 +23,11 @@ namespace {
 
 constexpr int kRecords = 10'000;
 
-class NoProgress final : public ProgressSink {
+class NoProgress final : public ProgressSink
+{
 public:
-    void Begin(int) override {}
-    void SetPosition(int) override {}
+    void Begin(int) override { }
+    void SetPosition(int) override { }
 };
 
 constexpr int kGreetingSeconds = 10;
@@ -45,13 +46,14 @@ std::string PortOf(const std::string& name)
 }
 
 // A console's worth of terminal link on the named simulator's port; the upload goes nowhere.
-struct Terminal {
+struct Terminal
+{
     explicit Terminal(const std::string& name)
         : port(PortOf(name))
         , link(
-              serial, [this] { return port; }, progress, [](const std::vector<std::string>&) { return false; })
-    {
-    }
+              serial, [this] { return port; }, progress,
+              [](const std::vector<std::string>&) { return false; })
+    { }
 
     std::string port;
     CSerialPort serial;
@@ -61,7 +63,8 @@ struct Terminal {
 
 double Seconds(const FILETIME& time)
 {
-    return static_cast<double>((static_cast<unsigned long long>(time.dwHighDateTime) << 32) | time.dwLowDateTime)
+    return static_cast<double>((static_cast<unsigned long long>(time.dwHighDateTime) << 32)
+                               | time.dwLowDateTime)
            / 1e7;
 }
 

@@ -10,8 +10,7 @@
 
 #include <chrono>
 
-namespace
-{
+namespace {
 
 void BM_Download(benchmark::State& state)
 {
@@ -40,13 +39,14 @@ void BM_IdleWait(benchmark::State& state)
         const auto start = std::chrono::steady_clock::now();
         // Nothing comes: the receive waits out its whole idle time.
         terminal.Port().ReceiveLine(2'000);
-        const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double elapsed =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         state.SetIterationTime(elapsed);
         state.counters["cpu_share_of_a_core"] = (ProcessCpuSeconds() - cpuBefore) / elapsed;
     }
 }
 BENCHMARK(BM_IdleWait)->Apply(IdleRuns);
 
-} // namespace
+}  // namespace
 
 BENCHMARK_MAIN();

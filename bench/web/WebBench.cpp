@@ -20,7 +20,8 @@
 
 namespace {
 
-struct Service {
+struct Service
+{
     std::filesystem::path folder;
     TestCertificates certificates;
     std::unique_ptr<ServiceSim> sim;
@@ -31,9 +32,8 @@ struct Service {
         folder = mkdtemp(pattern.data());
         certificates = MakeTestCertificates((folder / "certs").string()).value();
         std::ofstream(folder / "accounts.txt") << "marie;secret\n";
-        sim = std::make_unique<ServiceSim>(ServiceSim::Options{.dataDir = folder.string(),
-                                                               .certFile = certificates.leafCert,
-                                                               .keyFile = certificates.leafKey});
+        sim = std::make_unique<ServiceSim>(ServiceSim::Options{
+            .dataDir = folder.string(), .certFile = certificates.leafCert, .keyFile = certificates.leafKey});
         if (!sim->Start()) {
             std::fprintf(stderr, "service-sim: %s\n", sim->Error().c_str());
             std::exit(EXIT_FAILURE);
@@ -56,7 +56,8 @@ Service& TheService()
 CURLcode AddBundle(CURL*, void* sslContext, void* bundle)
 {
     return X509_STORE_load_file(SSL_CTX_get_cert_store(static_cast<SSL_CTX*>(sslContext)),
-                                static_cast<const char*>(bundle)) == 1
+                                static_cast<const char*>(bundle))
+                   == 1
                ? CURLE_OK
                : CURLE_SSL_CACERT_BADFILE;
 }
@@ -114,7 +115,11 @@ void BM_ExchangeTlsSetUp(benchmark::State& state)
     state.counters["read_each_time/shared"] = readEachTime / shared;
 }
 
-BENCHMARK(BM_ExchangeTlsSetUp)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(40)->Repetitions(5);
+BENCHMARK(BM_ExchangeTlsSetUp)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(40)
+    ->Repetitions(5);
 
 }  // namespace
 

@@ -9,15 +9,16 @@
 
 #include <utility>
 
-ConsoleFlow::ConsoleFlow(ConsoleView& view, ProgressSink& progress, ConsoleSession session, Clock& terminalClock)
+ConsoleFlow::ConsoleFlow(ConsoleView& view, ProgressSink& progress, ConsoleSession session,
+                         Clock& terminalClock)
     : m_view(view)
     , m_session(std::move(session))
     , m_port(terminalClock)
     , m_link(
           m_port, [this] { return m_view.SelectedPort(); }, progress,
-          [this](const std::vector<std::string>& identifiers) { return UploadBatch(identifiers); }, terminalClock)
-{
-}
+          [this](const std::vector<std::string>& identifiers) { return UploadBatch(identifiers); },
+          terminalClock)
+{ }
 
 void ConsoleFlow::Start()
 {
@@ -59,16 +60,16 @@ bool ConsoleFlow::UploadBatch(const std::vector<std::string>& identifiers)
     // The upload's batches go out between two lines of the terminal's dialogue, with no busy
     // dialog; the console keeps painting meanwhile and the operator's input waits.
     return m_view.RunQuiet([&] {
-               return WebExchange(m_session.endpoints, m_session.testMode, OpUploadChecks, m_session.login,
-                                  m_session.password, std::string(), UploadQuery(identifiers));
-           })
-           == Token::kProcessOk;
+        return WebExchange(m_session.endpoints, m_session.testMode, OpUploadChecks, m_session.login,
+                           m_session.password, std::string(), UploadQuery(identifiers));
+    }) == Token::kProcessOk;
 }
 
 void ConsoleFlow::ShowUpdateFailed()
 {
     m_view.ShowMessage("Une erreur s'est produite durant la mise \xE0 jour.\r\n"
-                       "Veuillez recommencer la proc\xE9" "dure.",
+                       "Veuillez recommencer la proc\xE9"
+                       "dure.",
                        "Erreur", MessageIcon::Stop);
 }
 
@@ -121,8 +122,8 @@ void ConsoleFlow::OnVidange()
     EndFlow();
 }
 
-bool ConsoleFlow::FetchList(int32_t operation, const std::string& id, std::size_t maxEntries, CFileStringList& list,
-                            const std::function<void()>& showDamaged)
+bool ConsoleFlow::FetchList(int32_t operation, const std::string& id, std::size_t maxEntries,
+                            CFileStringList& list, const std::function<void()>& showDamaged)
 {
     // The answer goes once it is split: a long one must not be held twice while the list is
     // chosen from or written.
@@ -193,7 +194,8 @@ void ConsoleFlow::Dadudeznise()
         // wipes the terminal: it fails here like any other download.
         if (m_link.DownloadBase(versionTag, work)) {
             m_view.SetLamp(Stage::TerminalUpdated, true);
-            ShowInformation("Mise \xE0 jour effectu\xE9" "e avec succ\xE9s.");
+            ShowInformation("Mise \xE0 jour effectu\xE9"
+                            "e avec succ\xE9s.");
         } else {
             ShowUpdateFailed();
         }

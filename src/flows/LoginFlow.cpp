@@ -19,8 +19,7 @@ LoginFlow::LoginFlow(LoginView& view, LoginSetup setup)
     , m_settings(m_setup.folder)
     , m_acceptedLogin(m_settings.GetLogin())
     , m_acceptedPassword(m_settings.GetPassword())
-{
-}
+{ }
 
 LoginFlow::~LoginFlow()
 {
@@ -117,9 +116,8 @@ void LoginFlow::OnValider()
         return;
     }
     // The window keeps painting while the service answers; the operator's input waits.
-    const std::string result = m_view.RunQuiet([&] {
-        return WebExchange(m_setup.endpoints, m_testMode, OpCheckLogin, login, password, {}, {});
-    });
+    const std::string result = m_view.RunQuiet(
+        [&] { return WebExchange(m_setup.endpoints, m_testMode, OpCheckLogin, login, password, {}, {}); });
     if (result == Token::kBadLog) {
         m_view.ShowMessage("Identifiant et / ou mot de passe erron\xE9(s)", kCannotGoOn, MessageIcon::Stop);
         return;
@@ -144,8 +142,8 @@ void LoginFlow::OnValider()
     m_acceptedPassword = password;
 
     m_consoleRunning = true;
-    m_view.RunConsole(ConsoleSession{m_setup.folder, m_acceptedLogin, m_acceptedPassword, m_testMode,
-                                     m_setup.endpoints});
+    m_view.RunConsole(
+        ConsoleSession{m_setup.folder, m_acceptedLogin, m_acceptedPassword, m_testMode, m_setup.endpoints});
     m_consoleRunning = false;
     m_view.HideAndClose();
 }

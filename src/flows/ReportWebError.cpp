@@ -11,7 +11,8 @@ constexpr const char* kCannotGoOn = "Impossible de continuer";
 int32_t ReportWebError(MessageView& view, const std::string& result)
 {
     if (result == Token::kBadLog) {
-        view.ShowMessage("Erreur de mot de passe,\r\nVeuillez vous reconnecter.", kCannotGoOn, MessageIcon::Stop);
+        view.ShowMessage("Erreur de mot de passe,\r\nVeuillez vous reconnecter.", kCannotGoOn,
+                         MessageIcon::Stop);
         return -1;
     }
     if (result == Token::kServerError) {
@@ -22,7 +23,8 @@ int32_t ReportWebError(MessageView& view, const std::string& result)
     }
     if (result == Token::kConnexionError) {
         view.ShowMessage("Erreur de connexion \xE0 Internet\r\n"
-                         "Veuillez r\xE9tablir la connexion et r\xE9" "essayer.",
+                         "Veuillez r\xE9tablir la connexion et r\xE9"
+                         "essayer.",
                          kCannotGoOn, MessageIcon::Stop);
         return -2;
     }

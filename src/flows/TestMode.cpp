@@ -7,9 +7,8 @@ bool ParseTestMode(const std::string& commandLine)
         return false;
     }
     const std::size_t end = commandLine.find(' ', start);
-    return commandLine.compare(start, end == std::string::npos ? std::string::npos : end - start,
-                               "test")
-        == 0;
+    return commandLine.compare(start, end == std::string::npos ? std::string::npos : end - start, "test")
+           == 0;
 }
 
 std::string JoinArguments(int argc, const char* const* argv)

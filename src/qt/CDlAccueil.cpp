@@ -108,8 +108,7 @@ void CDlAccueil::WaitWhileHandlingEvents(const std::function<bool()>& done)
 }
 
 void CDlAccueil::OnOK()
-{
-}
+{ }
 
 void CDlAccueil::OnCancel()
 {

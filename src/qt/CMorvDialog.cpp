@@ -11,8 +11,8 @@
 #include <QPainter>
 
 CMorvDialog::CMorvDialog(int templateId, QWidget* parent, int backgroundId)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                          | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                          | Qt::WindowCloseButtonHint)
     , m_background(LoadPicture(backgroundId).convertToFormat(QImage::Format_RGB32))
     , m_backgroundWidth(m_background.width())
     , m_backgroundHeight(m_background.height())

@@ -10,8 +10,7 @@
 CMorvanelApp::CMorvanelApp(int& argc, char** argv)
     : QApplication(argc, argv)
     , m_commandLine(JoinArguments(argc, argv))
-{
-}
+{ }
 
 bool CMorvanelApp::InitInstance(const Endpoints& endpoints)
 {

@@ -25,8 +25,8 @@ void CTransparentBitmapButton::LoadBitmaps(int normal, int selected, int focused
     SetBitmaps(load(normal), load(selected), load(focused), load(disabled));
 }
 
-void CTransparentBitmapButton::SetBitmaps(const QImage& normal, const QImage& selected,
-                                          const QImage& focused, const QImage& disabled)
+void CTransparentBitmapButton::SetBitmaps(const QImage& normal, const QImage& selected, const QImage& focused,
+                                          const QImage& disabled)
 {
     const QImage* pictures[SlotCount] = {&normal, &selected, &focused, &disabled};
     for (int slot = 0; slot < SlotCount; ++slot) {

@@ -29,7 +29,14 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    enum Slot { Normal, Selected, Focused, Disabled, SlotCount };
+    enum Slot
+    {
+        Normal,
+        Selected,
+        Focused,
+        Disabled,
+        SlotCount
+    };
 
     Slot CurrentSlot() const;
     void FollowOwnerScale();

@@ -58,5 +58,4 @@ void DlAnimAttente::OnOK()
 }
 
 void DlAnimAttente::OnCancel()
-{
-}
+{ }

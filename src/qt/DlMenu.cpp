@@ -46,7 +46,8 @@ void DlMenu::OnInitDialog()
     m_ui->eventButton->LoadBitmaps(158, 160, 0, 163);
     m_ui->printButton->LoadBitmaps(204, 205, 0, 206);
     m_ui->drainButton->LoadBitmaps(211, 214, 0, 213);
-    for (CTransparentBitmapButton* lamp : {m_ui->lampConnected, m_ui->lampServiceUpdated, m_ui->lampTerminalUpdated}) {
+    for (CTransparentBitmapButton* lamp :
+         {m_ui->lampConnected, m_ui->lampServiceUpdated, m_ui->lampTerminalUpdated}) {
         lamp->LoadBitmaps(209, 0, 0, 208);
     }
     for (QLabel* label : {m_ui->eventCaption, m_ui->portCaption, m_ui->statusCaption}) {

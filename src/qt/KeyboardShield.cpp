@@ -5,8 +5,7 @@
 
 KeyboardShield::KeyboardShield(QWidget* window)
     : m_window(window)
-{
-}
+{ }
 
 KeyboardShield::~KeyboardShield()
 {

@@ -23,8 +23,8 @@ void ShowMessage(QWidget* owner, const QString& text, const QString& caption, Me
     // The texts carry Windows line ends; a label would show the carriage return as a glyph.
     QString shown = text;
     shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    QMessageBox box(icon == MessageIcon::Stop ? QMessageBox::Critical : QMessageBox::Information,
-                    caption, shown, QMessageBox::Ok, owner);
+    QMessageBox box(icon == MessageIcon::Stop ? QMessageBox::Critical : QMessageBox::Information, caption,
+                    shown, QMessageBox::Ok, owner);
     box.setTextFormat(Qt::PlainText);
     box.exec();
 }

@@ -10,7 +10,9 @@ class QProgressBar;
 class ProgressBarSink final : public ProgressSink
 {
 public:
-    explicit ProgressBarSink(QProgressBar* bar) : m_bar(bar) {}
+    explicit ProgressBarSink(QProgressBar* bar)
+        : m_bar(bar)
+    { }
 
     void Begin(int maximum) override;
     void SetPosition(int position) override;

@@ -77,12 +77,14 @@ protected:
 std::string RunBusy(QWidget* owner, std::function<std::string()> work)
 {
     DlAnimAttente busy(owner);
-    return RunOnWorker(work, [&busy] { busy.exec(); }, [&busy] { busy.OnExchangeDone(); });
+    return RunOnWorker(
+        work, [&busy] { busy.exec(); }, [&busy] { busy.OnExchangeDone(); });
 }
 
 std::string RunQuiet(std::function<std::string()> work)
 {
     QEventLoop loop;
     const InputRefusal refusal;
-    return RunOnWorker(work, [&loop] { loop.exec(); }, [&loop] { loop.quit(); });
+    return RunOnWorker(
+        work, [&loop] { loop.exec(); }, [&loop] { loop.quit(); });
 }

@@ -1,11 +1,10 @@
 #include "settings/CConfigDadudez.h"
 
-namespace
-{
+namespace {
 constexpr std::size_t kEntryCount = 4;
 constexpr const char* kKeep = "KEEP";
 constexpr const char* kNoKeep = "NOKEEP";
-} // namespace
+}  // namespace
 
 CConfigDadudez::CConfigDadudez(const std::string& folder)
 {

@@ -5,7 +5,8 @@
 #include <string>
 
 // Named access to config_Dadudez.dat: reserved entry, login, password, keep flag.
-class CConfigDadudez {
+class CConfigDadudez
+{
 public:
     static constexpr const char* kFileName = "config_Dadudez.dat";
 

@@ -9,8 +9,7 @@
 #include <string_view>
 #include <utility>
 
-namespace
-{
+namespace {
 
 // A final line end closes the last line rather than opening an empty one, so an empty
 // file holds no line at all. Only a CR right before an LF belongs to the line end.
@@ -34,12 +33,11 @@ std::vector<std::string_view> FileLines(std::string_view bytes)
     return lines;
 }
 
-} // namespace
+}  // namespace
 
 CFileStringList::CFileStringList(std::string path)
     : m_path(std::move(path))
-{
-}
+{ }
 
 int32_t CFileStringList::Load(const std::string& path, bool scramble, bool checksum)
 {

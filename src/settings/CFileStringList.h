@@ -7,7 +7,8 @@
 
 // An ordered list of 8-bit (Windows-1252) texts that remembers the file it was last loaded
 // from or saved to. It holds the settings files and every list the web service sends.
-class CFileStringList {
+class CFileStringList
+{
 public:
     // Values of the sort-mode word.
     static constexpr int32_t SortByText = 0;

@@ -6,8 +6,7 @@
 #include <cstdint>
 #include <utility>
 
-namespace
-{
+namespace {
 
 // strtoul with base 10 on the piece alone, taken as a signed 32-bit number: leading
 // blanks and a sign accepted, reading stops at the first non-figure, nothing read gives 0.
@@ -51,7 +50,7 @@ DateTimeKey KeyOf(const std::string& entry)
             PieceNumber(entry, 8, 2), PieceNumber(entry, 10, 2)};
 }
 
-} // namespace
+}  // namespace
 
 int CompareDateTime(const std::string& a, const std::string& b)
 {

@@ -5,7 +5,8 @@
 
 // Whole-file byte I/O for the settings files: no locale, no line-end translation.
 
-enum class FileRead {
+enum class FileRead
+{
     Read,
     Failed,    // not a regular file that opens and reads to its end
     TooLarge,  // more than maxBytes: not read beyond them

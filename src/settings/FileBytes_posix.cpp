@@ -5,8 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace
-{
+namespace {
 
 bool WriteAll(int fd, const std::string& bytes)
 {
@@ -43,7 +42,7 @@ void SyncFolder(const std::string& folder)
     }
 }
 
-} // namespace
+}  // namespace
 
 unsigned long CurrentProcessId()
 {
@@ -59,7 +58,8 @@ FileRead ReadFileBytes(const std::string& path, std::string& bytes, std::size_t 
     if (fd < 0) {
         return FileRead::Failed;
     }
-    struct stat info {};
+    struct stat info
+    { };
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         ::close(fd);
         return FileRead::Failed;
@@ -104,7 +104,8 @@ bool ReplaceFileBytes(const std::string& path, const std::string& bytes, unsigne
     if (::unlink(temporary.c_str()) != 0 && errno != ENOENT) {
         return false;
     }
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, static_cast<mode_t>(mode));
+    const int fd =
+        ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, static_cast<mode_t>(mode));
     if (fd < 0) {
         return false;
     }

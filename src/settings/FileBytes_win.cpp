@@ -4,14 +4,15 @@
 
 #include <algorithm>
 
-namespace
-{
+namespace {
 
 // Closes the handle on every path out.
 class FileHandle
 {
 public:
-    explicit FileHandle(HANDLE handle) : m_handle(handle) {}
+    explicit FileHandle(HANDLE handle)
+        : m_handle(handle)
+    { }
     ~FileHandle() { Close(); }
     FileHandle(const FileHandle&) = delete;
     FileHandle& operator=(const FileHandle&) = delete;
@@ -45,7 +46,7 @@ bool WriteAll(HANDLE file, const std::string& bytes)
     return true;
 }
 
-} // namespace
+}  // namespace
 
 unsigned long CurrentProcessId()
 {
@@ -57,8 +58,9 @@ FileRead ReadFileBytes(const std::string& path, std::string& bytes, std::size_t 
     bytes.clear();
     // Sharing everything: reading must never stand in the way of a save's delete and rename.
     // A folder does not open without FILE_FLAG_BACKUP_SEMANTICS, which is not asked for.
-    FileHandle file(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    FileHandle file(CreateFileA(path.c_str(), GENERIC_READ,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file.Valid()) {
         return FileRead::Failed;
     }
@@ -66,7 +68,7 @@ FileRead ReadFileBytes(const std::string& path, std::string& bytes, std::size_t 
     if (GetFileType(file.Get()) != FILE_TYPE_DISK) {
         return FileRead::Failed;
     }
-    LARGE_INTEGER size {};
+    LARGE_INTEGER size{};
     if (!GetFileSizeEx(file.Get(), &size)) {
         return FileRead::Failed;
     }
@@ -103,8 +105,8 @@ bool ReplaceFileBytes(const std::string& path, const std::string& bytes, unsigne
     if (!DeleteFileA(temporary.c_str()) && GetLastError() != ERROR_FILE_NOT_FOUND) {
         return false;
     }
-    FileHandle file(CreateFileA(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
-                                nullptr));
+    FileHandle file(CreateFileA(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file.Valid()) {
         return false;
     }
@@ -113,7 +115,8 @@ bool ReplaceFileBytes(const std::string& path, const std::string& bytes, unsigne
     // One call replaces the target, so it is never missing; write-through makes the rename
     // itself reach the disk before the call returns.
     if (!written || !closed
-        || !MoveFileExA(temporary.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        || !MoveFileExA(temporary.c_str(), path.c_str(),
+                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         DeleteFileA(temporary.c_str());
         return false;
     }

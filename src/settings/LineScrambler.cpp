@@ -5,8 +5,7 @@
 #include <array>
 #include <cstddef>
 
-namespace
-{
+namespace {
 
 // Any ten values from 1 to 254 work; changing them makes older files unreadable
 // (they still pass their checksum, but decode to other text).
@@ -24,7 +23,7 @@ int PairValue(char high, char low)
     return l < 0 ? h : h * 16 + l;
 }
 
-} // namespace
+}  // namespace
 
 std::string ScrambleLine(const std::string& line)
 {

@@ -40,11 +40,13 @@ bool MakePrivateFolder(const std::string& folder)
                      errno == ELOOP || errno == ENOTDIR ? "a symbolic link or not a folder" : "not usable");
         return false;
     }
-    struct stat info {};
+    struct stat info
+    { };
     const bool ours = ::fstat(fd, &info) == 0 && info.st_uid == ::geteuid() && ::fchmod(fd, 0700) == 0;
     ::close(fd);
     if (!ours) {
-        std::fprintf(stderr, "dadudez: %s is not the operator's own folder; the settings are not kept there.\n",
+        std::fprintf(stderr,
+                     "dadudez: %s is not the operator's own folder; the settings are not kept there.\n",
                      folder.c_str());
     }
     return ours;

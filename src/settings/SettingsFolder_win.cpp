@@ -2,8 +2,7 @@
 
 #include <windows.h>
 
-namespace
-{
+namespace {
 
 // Only a try tells whether the operator may create files in a folder: its access list
 // decides, and Windows ignores a folder's read-only attribute. A 64-bit program is never
@@ -27,7 +26,7 @@ std::string ApplicationDataFolder()
     return length == 0 || length >= sizeof buffer ? std::string() : std::string(buffer, length);
 }
 
-} // namespace
+}  // namespace
 
 std::string SettingsFolder(const std::string& programFolder)
 {

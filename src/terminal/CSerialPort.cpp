@@ -7,8 +7,7 @@
 #include <array>
 #include <cstdio>
 
-namespace
-{
+namespace {
 
 constexpr uint32_t kSettleMs = 100;
 constexpr uint32_t kProbeWindowMs = 100;
@@ -24,22 +23,27 @@ constexpr std::array<uint32_t, 5> kProbeOrder = {115200, 38400, 9600, 57600, 192
 char SpeedCode(uint32_t& speed)
 {
     switch (speed) {
-    case 115200: return '6';
-    case 57600: return '5';
-    case 38400: return '4';
-    case 19200: return '3';
-    default: speed = 9600; return '2';
+    case 115200:
+        return '6';
+    case 57600:
+        return '5';
+    case 38400:
+        return '4';
+    case 19200:
+        return '3';
+    default:
+        speed = 9600;
+        return '2';
     }
 }
 
-} // namespace
+}  // namespace
 
 CSerialPort::CSerialPort(SerialDevice* device, Clock& clock)
     : m_clock(clock)
     , m_ownDevice(device == nullptr ? std::make_unique<SerialDevice>() : nullptr)
     , m_device(device != nullptr ? *device : *m_ownDevice)
-{
-}
+{ }
 
 bool CSerialPort::Open(const std::string& path)
 {
@@ -80,14 +84,13 @@ void CSerialPort::Purge()
 
 bool CSerialPort::NegotiateSpeed(uint32_t targetSpeed)
 {
-    m_settings = LineSettings {38400, true, true};
+    m_settings = LineSettings{38400, true, true};
     if (!Apply()) {
         return false;
     }
     Settle();
-    const auto found = std::find_if(kProbeOrder.begin(), kProbeOrder.end(), [this](uint32_t speed) {
-        return ProbeSpeed(speed);
-    });
+    const auto found = std::find_if(kProbeOrder.begin(), kProbeOrder.end(),
+                                    [this](uint32_t speed) { return ProbeSpeed(speed); });
     if (found == kProbeOrder.end()) {
         return false;
     }

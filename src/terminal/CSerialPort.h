@@ -14,7 +14,8 @@
 // ended by a carriage return, and the per-line checksum acknowledgement. Every wait passes
 // on the port's clock, which handles the user interface's events meanwhile; the console
 // stops a running exchange only through the two abort flags, which every wait tests.
-class CSerialPort {
+class CSerialPort
+{
 public:
     // A line longer than this is not a line of the protocol: it is dropped.
     static constexpr std::size_t kMaxLineLength = 65536;
@@ -24,8 +25,7 @@ public:
     explicit CSerialPort(SerialDevice* device = nullptr, Clock& clock = SteadyClock::Instance());
     explicit CSerialPort(Clock& clock)
         : CSerialPort(nullptr, clock)
-    {
-    }
+    { }
     CSerialPort(const CSerialPort&) = delete;
     CSerialPort& operator=(const CSerialPort&) = delete;
 
@@ -85,6 +85,6 @@ private:
     // however the reads cut it, so the lines after it stay in step.
     bool m_droppingLine = false;
     bool m_hungUp = false;
-    std::atomic<bool> m_cancel {false};
-    std::atomic<bool> m_portChanged {false};
+    std::atomic<bool> m_cancel{false};
+    std::atomic<bool> m_portChanged{false};
 };

@@ -2,8 +2,7 @@
 
 CStopwatch::CStopwatch(Clock& clock)
     : m_clock(clock)
-{
-}
+{ }
 
 void CStopwatch::Start(uint32_t durationMs)
 {

@@ -6,7 +6,8 @@
 #include <cstdint>
 
 // Times the one-minute windows of the terminal connection.
-class CStopwatch {
+class CStopwatch
+{
 public:
     explicit CStopwatch(Clock& clock = SteadyClock::Instance());
 

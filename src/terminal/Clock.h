@@ -7,7 +7,8 @@ class SerialDevice;
 // A monotonic millisecond clock and the waits that pass on it. The port and the terminal
 // operations take one, so that a test can run the protocol's settles, pauses and one-minute
 // windows on a time of its own.
-class Clock {
+class Clock
+{
 public:
     virtual ~Clock() = default;
     virtual uint64_t NowMs() = 0;

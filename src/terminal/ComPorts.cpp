@@ -1,11 +1,10 @@
 #include "terminal/ComPorts.h"
 
-namespace
-{
+namespace {
 
 constexpr std::string_view kDevicePrefix = "\\\\.\\";
 
-} // namespace
+}  // namespace
 
 std::string ComPortName(int number)
 {

@@ -14,12 +14,14 @@ std::string ComDevicePath(const std::string& nameOrPath)
     }
     if (const char* folder = std::getenv("DADUDEZ_PORTS_DIR"); folder != nullptr && *folder != '\0') {
         std::string entry = std::string(folder) + "/" + ComPortName(number);
-        struct stat info {};
+        struct stat info
+        { };
         if (lstat(entry.c_str(), &info) == 0) {
             return entry;
         }
     }
-    static constexpr struct {
+    static constexpr struct
+    {
         int first;
         const char* prefix;
     } kRanges[] = {{1, "/dev/ttyS"}, {33, "/dev/ttyUSB"}, {65, "/dev/ttyACM"}};

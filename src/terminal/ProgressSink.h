@@ -1,7 +1,8 @@
 #pragma once
 
 // The console's progress bar as the terminal operations drive it.
-class ProgressSink {
+class ProgressSink
+{
 public:
     virtual ~ProgressSink() = default;
     // Range 0 to maximum, position 0, shown.

@@ -7,8 +7,7 @@
 #include <thread>
 #include <utility>
 
-namespace
-{
+namespace {
 
 // A pump hook alone cannot sleep until the user interface has an event: the wait then
 // blocks on the device for at most this long between two pumps.
@@ -77,7 +76,7 @@ void Block(SerialDevice* device, uint32_t ms)
     }
 }
 
-} // namespace
+}  // namespace
 
 void SetPumpHook(std::function<void()> hook)
 {

@@ -7,7 +7,8 @@
 #include <string_view>
 
 // What the port sets on the line; everything else is raw 8N1 without flow control.
-struct LineSettings {
+struct LineSettings
+{
     uint32_t speed = 38400;
     bool rts = true;
     bool dtr = true;
@@ -16,10 +17,21 @@ struct LineSettings {
 // One serial device opened for exclusive use. The platform's handles live in the
 // implementation file. Its operations are virtual so that a test can watch the line from
 // between the port and the device.
-class SerialDevice {
+class SerialDevice
+{
 public:
-    enum class Wait { Readable, Timeout, HangUp };
-    enum class ReadResult { Data, Nothing, HangUp };
+    enum class Wait
+    {
+        Readable,
+        Timeout,
+        HangUp
+    };
+    enum class ReadResult
+    {
+        Data,
+        Nothing,
+        HangUp
+    };
 
     SerialDevice();
     virtual ~SerialDevice();

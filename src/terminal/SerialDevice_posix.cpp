@@ -9,23 +9,34 @@
 #include <termios.h>
 #include <unistd.h>
 
-struct SerialDevice::Handles {
+struct SerialDevice::Handles
+{
     int fd = -1;
-    termios saved {};
+    termios saved{};
 };
 
-namespace
-{
+namespace {
 
 bool SpeedConstant(uint32_t speed, speed_t& out)
 {
     switch (speed) {
-    case 9600: out = B9600; return true;
-    case 19200: out = B19200; return true;
-    case 38400: out = B38400; return true;
-    case 57600: out = B57600; return true;
-    case 115200: out = B115200; return true;
-    default: return false;
+    case 9600:
+        out = B9600;
+        return true;
+    case 19200:
+        out = B19200;
+        return true;
+    case 38400:
+        out = B38400;
+        return true;
+    case 57600:
+        out = B57600;
+        return true;
+    case 115200:
+        out = B115200;
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -39,12 +50,11 @@ bool SetModemLine(int fd, int line, bool on)
     return errno == ENOTTY || errno == EINVAL;
 }
 
-} // namespace
+}  // namespace
 
 SerialDevice::SerialDevice()
     : m_handles(std::make_unique<Handles>())
-{
-}
+{ }
 
 SerialDevice::~SerialDevice()
 {
@@ -60,7 +70,8 @@ int SerialDevice::Open(const std::string& devicePath)
     }
     // The lock keeps a second copy of the program off the port even for root, whom
     // TIOCEXCL does not stop.
-    if (flock(fd, LOCK_EX | LOCK_NB) != 0 || ioctl(fd, TIOCEXCL) != 0 || tcgetattr(fd, &m_handles->saved) != 0) {
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0 || ioctl(fd, TIOCEXCL) != 0
+        || tcgetattr(fd, &m_handles->saved) != 0) {
         const int error = errno;
         ::close(fd);
         return error;
@@ -91,8 +102,8 @@ bool SerialDevice::IsOpen() const
 bool SerialDevice::Apply(const LineSettings& settings)
 {
     const int fd = m_handles->fd;
-    speed_t speed {};
-    termios line {};
+    speed_t speed{};
+    termios line{};
     if (fd < 0 || !SpeedConstant(settings.speed, speed) || tcgetattr(fd, &line) != 0) {
         return false;
     }
@@ -112,7 +123,7 @@ bool SerialDevice::Apply(const LineSettings& settings)
 
 SerialDevice::Wait SerialDevice::WaitReadable(uint32_t ms)
 {
-    pollfd entry {m_handles->fd, POLLIN, 0};
+    pollfd entry{m_handles->fd, POLLIN, 0};
     const int ready = ::poll(&entry, 1, static_cast<int>(ms));
     if (ready < 0) {
         return errno == EINTR ? Wait::Timeout : Wait::HangUp;
@@ -157,7 +168,7 @@ std::size_t SerialDevice::Write(std::string_view bytes)
             break;
         }
         const auto left = duration_cast<milliseconds>(deadline - steady_clock::now()).count();
-        pollfd entry {fd, POLLOUT, 0};
+        pollfd entry{fd, POLLOUT, 0};
         if (left <= 0 || ::poll(&entry, 1, static_cast<int>(left)) <= 0 || !(entry.revents & POLLOUT)) {
             break;
         }

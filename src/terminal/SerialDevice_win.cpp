@@ -10,20 +10,20 @@
 // with its event, so a byte that arrives ends the wait at once and an idle line costs no
 // processor time. (Reads that wait by themselves, with ReadIntervalTimeout and
 // ReadTotalTimeoutMultiplier at MAXDWORD, never complete on Wine 8; checked on Wine only.)
-struct SerialDevice::Handles {
+struct SerialDevice::Handles
+{
     HANDLE port = INVALID_HANDLE_VALUE;
-    DCB savedState {};
-    COMMTIMEOUTS savedTimeouts {};
+    DCB savedState{};
+    COMMTIMEOUTS savedTimeouts{};
     DWORD savedMask = 0;
-    OVERLAPPED wait {};
+    OVERLAPPED wait{};
     DWORD events = 0;
     bool waitPending = false;
-    OVERLAPPED read {};
-    OVERLAPPED write {};
+    OVERLAPPED read{};
+    OVERLAPPED write{};
 };
 
-namespace
-{
+namespace {
 
 bool KnownSpeed(uint32_t speed)
 {
@@ -35,7 +35,7 @@ bool KnownSpeed(uint32_t speed)
 std::optional<DWORD> BytesQueued(HANDLE port)
 {
     DWORD errors = 0;
-    COMSTAT status {};
+    COMSTAT status{};
     if (!ClearCommError(port, &errors, &status)) {
         return std::nullopt;
     }
@@ -71,7 +71,7 @@ bool Finish(HANDLE port, OVERLAPPED& operation, BOOL started, DWORD& count, DWOR
 // ended by the new mask: neither has anything to wait for.
 constexpr DWORD kNothingToWaitForMs = 100;
 
-} // namespace
+}  // namespace
 
 SerialDevice::SerialDevice()
     : m_handles(std::make_unique<Handles>())
@@ -94,18 +94,19 @@ int SerialDevice::Open(const std::string& devicePath)
     Close();
     // A COM port opens for one handle at a time: a port another program holds fails at once
     // with ERROR_ACCESS_DENIED.
-    const HANDLE port = CreateFileA(devicePath.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                                    FILE_FLAG_OVERLAPPED, nullptr);
+    const HANDLE port = CreateFileA(devicePath.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                    OPEN_EXISTING, FILE_FLAG_OVERLAPPED, nullptr);
     if (port == INVALID_HANDLE_VALUE) {
         const DWORD error = GetLastError();
         return error == 0 ? ERROR_OPEN_FAILED : static_cast<int>(error);
     }
     Handles& h = *m_handles;
     // A read returns at once with what is there; a write of n bytes is given 50 + 5 n ms.
-    COMMTIMEOUTS timeouts {MAXDWORD, 0, 0, 5, 50};
+    COMMTIMEOUTS timeouts{MAXDWORD, 0, 0, 5, 50};
     h.savedState.DCBlength = sizeof h.savedState;
-    if (!SetupComm(port, 4096, 4096) || !GetCommState(port, &h.savedState) || !GetCommTimeouts(port, &h.savedTimeouts)
-        || !GetCommMask(port, &h.savedMask) || !SetCommTimeouts(port, &timeouts) || !SetCommMask(port, EV_RXCHAR)) {
+    if (!SetupComm(port, 4096, 4096) || !GetCommState(port, &h.savedState)
+        || !GetCommTimeouts(port, &h.savedTimeouts) || !GetCommMask(port, &h.savedMask)
+        || !SetCommTimeouts(port, &timeouts) || !SetCommMask(port, EV_RXCHAR)) {
         const DWORD error = GetLastError();
         CloseHandle(port);
         return error == 0 ? ERROR_OPEN_FAILED : static_cast<int>(error);
@@ -146,7 +147,7 @@ bool SerialDevice::IsOpen() const
 bool SerialDevice::Apply(const LineSettings& settings)
 {
     Handles& h = *m_handles;
-    DCB state {};
+    DCB state{};
     state.DCBlength = sizeof state;
     if (h.port == INVALID_HANDLE_VALUE || !KnownSpeed(settings.speed) || !GetCommState(h.port, &state)) {
         return false;
@@ -186,7 +187,8 @@ SerialDevice::Wait SerialDevice::WaitReadable(uint32_t ms)
     for (;;) {
         // Bytes that came before the wait was set up raise no event: look at the queue
         // first, and again once the wait is pending.
-        const std::optional<DWORD> queued = h.port == INVALID_HANDLE_VALUE ? std::nullopt : BytesQueued(h.port);
+        const std::optional<DWORD> queued =
+            h.port == INVALID_HANDLE_VALUE ? std::nullopt : BytesQueued(h.port);
         if (!queued) {
             return Wait::HangUp;
         }
@@ -235,7 +237,8 @@ SerialDevice::ReadResult SerialDevice::Read(std::string& out)
     const DWORD wanted = std::min<DWORD>(*queued, sizeof chunk);
     DWORD count = 0;
     ResetEvent(h.read.hEvent);
-    if (!Finish(h.port, h.read, ReadFile(h.port, chunk, wanted, &count, &h.read), count, kNothingToWaitForMs)) {
+    if (!Finish(h.port, h.read, ReadFile(h.port, chunk, wanted, &count, &h.read), count,
+                kNothingToWaitForMs)) {
         return ReadResult::HangUp;
     }
     if (count == 0) {
@@ -257,7 +260,8 @@ std::size_t SerialDevice::Write(std::string_view bytes)
     // The port's write time-out (50 + 5 n ms) ends the write; the guard is for a driver that
     // ignores it.
     const BOOL started = WriteFile(h.port, bytes.data(), size, &written, &h.write);
-    return Finish(h.port, h.write, started, written, static_cast<DWORD>(100 + 5 * bytes.size())) ? written : 0;
+    return Finish(h.port, h.write, started, written, static_cast<DWORD>(100 + 5 * bytes.size())) ? written
+                                                                                                 : 0;
 }
 
 void SerialDevice::Purge()

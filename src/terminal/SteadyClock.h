@@ -4,7 +4,8 @@
 
 // std::chrono::steady_clock: 64-bit milliseconds that never wrap. Its waits block on the
 // device and the user interface through WaitForDeviceOrEvents.
-class SteadyClock final : public Clock {
+class SteadyClock final : public Clock
+{
 public:
     static SteadyClock& Instance();
 

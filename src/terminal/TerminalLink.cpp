@@ -11,8 +11,7 @@
 #include <string_view>
 #include <utility>
 
-namespace
-{
+namespace {
 
 constexpr uint32_t kWindowMs = 60000;
 constexpr uint32_t kAnswerMs = 1000;
@@ -49,12 +48,13 @@ std::optional<int> ParseCount(const std::string& line)
         return std::nullopt;
     }
     long long count = 0;
-    for (const char* figure = figures; figure != first && count <= std::numeric_limits<int>::max(); ++figure) {
+    for (const char* figure = figures; figure != first && count <= std::numeric_limits<int>::max();
+         ++figure) {
         count = count * 10 + (*figure - '0');
     }
     count = negative ? -count : count;
-    return static_cast<int>(std::clamp<long long>(count, std::numeric_limits<int>::min(),
-                                                  std::numeric_limits<int>::max()));
+    return static_cast<int>(
+        std::clamp<long long>(count, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 std::string HeaderOf(const std::string& entry)
@@ -63,7 +63,7 @@ std::string HeaderOf(const std::string& entry)
     return separator == std::string::npos ? entry : entry.substr(separator + 1);
 }
 
-} // namespace
+}  // namespace
 
 TerminalLink::TerminalLink(CSerialPort& port, PortSelection selectedPort, ProgressSink& progress,
                            UploadBatch upload, Clock& clock)
@@ -72,8 +72,7 @@ TerminalLink::TerminalLink(CSerialPort& port, PortSelection selectedPort, Progre
     , m_progress(progress)
     , m_upload(std::move(upload))
     , m_clock(clock)
-{
-}
+{ }
 
 TerminalLink::Version TerminalLink::VersionOf(const std::string& tag)
 {
@@ -237,9 +236,8 @@ bool TerminalLink::UploadChecks(std::string versionTag)
 
 bool TerminalLink::SendCheckedLines(const std::vector<std::string>& lines)
 {
-    return std::all_of(lines.begin(), lines.end(), [this](const std::string& line) {
-        return m_port.SendChecked(line, kAnswerMs);
-    });
+    return std::all_of(lines.begin(), lines.end(),
+                       [this](const std::string& line) { return m_port.SendChecked(line, kAnswerMs); });
 }
 
 bool TerminalLink::Finish()
@@ -258,7 +256,7 @@ bool TerminalLink::DownloadBase(std::string versionTag, const CFileStringList& b
     const std::size_t records = entries.size() - headerIndex - 1;
     m_progress.Begin(static_cast<int>(records));
 
-    std::vector<std::string> head {std::to_string(records), FoldAccents(HeaderOf(entries[headerIndex]))};
+    std::vector<std::string> head{std::to_string(records), FoldAccents(HeaderOf(entries[headerIndex]))};
     if (version == Version::V2) {
         head.push_back(entries[0]);
         head.push_back(entries[1]);

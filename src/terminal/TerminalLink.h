@@ -15,7 +15,8 @@ class CFileStringList;
 // checks, downloading a ticket base and draining it. It borrows from the console the
 // port, the port list's selection, the progress bar, the sending of uploaded identifiers
 // Everything runs on the caller's (user-interface) thread.
-class TerminalLink {
+class TerminalLink
+{
 public:
     // The text of the port list's selected entry ("COM3"), or empty when none is selected.
     using PortSelection = std::function<std::string()>;
@@ -63,7 +64,12 @@ public:
     bool DrainTerminal(std::string versionTag);
 
 private:
-    enum class Version { Unknown, V1, V2 };
+    enum class Version
+    {
+        Unknown,
+        V1,
+        V2
+    };
     static Version VersionOf(const std::string& tag);
 
     bool Greet(std::string& answer);

@@ -10,8 +10,9 @@ Endpoints AppEndpoints()
 {
     Endpoints endpoints = CompiledEndpoints();
     const char* port = std::getenv("DADUDEZ_DEMO_SERVICE_PORT");
-    const std::string service = "https://localhost:" +
-                                (port != nullptr && *port != '\0' ? std::string(port) : std::to_string(DADUDEZ_DEMO_PORT));
+    const std::string service =
+        "https://localhost:"
+        + (port != nullptr && *port != '\0' ? std::string(port) : std::to_string(DADUDEZ_DEMO_PORT));
     endpoints.production = service;
     endpoints.staging = service;
     endpoints.probeTest = service;

@@ -6,9 +6,12 @@
 
 namespace {
 
-class Store {
+class Store
+{
 public:
-    explicit Store(HCERTSTORE store) : m_store(store) {}
+    explicit Store(HCERTSTORE store)
+        : m_store(store)
+    { }
     ~Store()
     {
         if (m_store != nullptr) {
@@ -23,7 +26,8 @@ private:
     HCERTSTORE m_store;
 };
 
-class Chain {
+class Chain
+{
 public:
     ~Chain()
     {
@@ -43,15 +47,16 @@ bool LoadPem(const std::string& path, HCERTSTORE store)
     constexpr std::string_view kBegin = "-----BEGIN CERTIFICATE-----";
     constexpr std::string_view kEnd = "-----END CERTIFICATE-----";
     int loaded = 0;
-    for (std::size_t begin = text.find(kBegin); begin != std::string::npos; begin = text.find(kBegin, begin + 1)) {
+    for (std::size_t begin = text.find(kBegin); begin != std::string::npos;
+         begin = text.find(kBegin, begin + 1)) {
         const std::size_t end = text.find(kEnd, begin);
         if (end == std::string::npos) {
             break;
         }
         const std::string block = text.substr(begin, end + kEnd.size() - begin);
         DWORD size = 0;
-        if (!CryptStringToBinaryA(block.c_str(), static_cast<DWORD>(block.size()), CRYPT_STRING_BASE64HEADER, nullptr,
-                                  &size, nullptr, nullptr)) {
+        if (!CryptStringToBinaryA(block.c_str(), static_cast<DWORD>(block.size()), CRYPT_STRING_BASE64HEADER,
+                                  nullptr, &size, nullptr, nullptr)) {
             return false;
         }
         std::vector<BYTE> der(size);
@@ -108,7 +113,8 @@ bool ServerCertificateTrusted(PCCERT_CONTEXT server, const std::string& caBundle
     parameters.RequestedUsage.Usage.cUsageIdentifier = 1;
     parameters.RequestedUsage.Usage.rgpszUsageIdentifier = usages;
     Chain chain;
-    if (!CertGetCertificateChain(nullptr, server, nullptr, extra.Get(), &parameters, 0, nullptr, &chain.context)
+    if (!CertGetCertificateChain(nullptr, server, nullptr, extra.Get(), &parameters, 0, nullptr,
+                                 &chain.context)
         || chain.context->cChain == 0 || chain.context->rgpChain[0]->cElement == 0) {
         return false;
     }

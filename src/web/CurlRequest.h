@@ -11,7 +11,8 @@
 // the system's proxy (libcurl reads http_proxy, https_proxy and no_proxy), no cache,
 // redirects followed to HTTPS only, and the certificate check with its two relaxations.
 // A failed option spoils the request rather than letting it go out half set up.
-class CurlRequest {
+class CurlRequest
+{
 public:
     CurlRequest(const std::string& url, const Endpoints& endpoints);
     ~CurlRequest();

@@ -66,8 +66,7 @@ std::optional<unsigned long long> Number(std::string_view text, int base)
 
 HttpAnswerReader::HttpAnswerReader(std::size_t maxBodyBytes)
     : m_maxBodyBytes(maxBodyBytes)
-{
-}
+{ }
 
 std::optional<std::string> HttpAnswerReader::Header(std::string_view name) const
 {
@@ -116,8 +115,9 @@ bool HttpAnswerReader::ParseHeadLine(std::string_view line)
 {
     if (m_status == 0) {
         // "HTTP/1.x NNN reason"
-        if (line.size() < 12 || !line.starts_with("HTTP/1.") || !std::isdigit(static_cast<unsigned char>(line[7]))
-            || line[8] != ' ' || (line.size() > 12 && line[12] != ' ')) {
+        if (line.size() < 12 || !line.starts_with("HTTP/1.")
+            || !std::isdigit(static_cast<unsigned char>(line[7])) || line[8] != ' '
+            || (line.size() > 12 && line[12] != ' ')) {
             return false;
         }
         const auto status = Number(line.substr(9, 3), 10);
@@ -213,7 +213,8 @@ HttpAnswerReader::State HttpAnswerReader::TakeBodyBytes()
     std::string_view bytes = m_pending;
     if (m_framing == Framing::Length) {
         // Bytes past the announced length are not the body's.
-        bytes = bytes.substr(0, static_cast<std::size_t>(std::min<unsigned long long>(m_remaining, bytes.size())));
+        bytes = bytes.substr(
+            0, static_cast<std::size_t>(std::min<unsigned long long>(m_remaining, bytes.size())));
         m_remaining -= bytes.size();
     }
     if (bytes.size() > m_maxBodyBytes - m_body.size()) {

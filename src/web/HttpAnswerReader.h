@@ -10,9 +10,11 @@
 // its body is whole: by its Content-Length, by its last chunk, or, with neither, by an end
 // of the connection the peer meant (TLS close_notify). A body that cannot be proved whole
 // is never handed over: half a ticket base must not pass for a whole one.
-class HttpAnswerReader {
+class HttpAnswerReader
+{
 public:
-    enum class State {
+    enum class State
+    {
         Head,    // the header block is not complete yet
         Body,    // the header block is in; the body is not whole yet
         Done,    // the body is whole
@@ -51,10 +53,21 @@ private:
     std::vector<std::pair<std::string, std::string>> m_headers;
     std::size_t m_headBytes = 0;
 
-    enum class Framing { Length, Chunked, UntilClose };
+    enum class Framing
+    {
+        Length,
+        Chunked,
+        UntilClose
+    };
     Framing m_framing = Framing::UntilClose;
     unsigned long long m_remaining = 0;  // of the length, or of the current chunk's data
-    enum class ChunkStep { SizeLine, Data, DataEnd, Trailers };
+    enum class ChunkStep
+    {
+        SizeLine,
+        Data,
+        DataEnd,
+        Trailers
+    };
     ChunkStep m_chunkStep = ChunkStep::SizeLine;
     std::string m_body;
 };

@@ -45,7 +45,8 @@ std::optional<HttpsTarget> ParseHttpsUrl(const std::string& url)
     }
     const std::size_t start = std::char_traits<char>::length(kScheme);
     const std::size_t end = url.find_first_of("/?#", start);
-    const std::string authority = url.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    const std::string authority =
+        url.substr(start, end == std::string::npos ? std::string::npos : end - start);
     if (authority.empty() || authority.find('@') != std::string::npos) {
         return std::nullopt;
     }
@@ -113,7 +114,8 @@ std::string ResolveLocation(const std::string& base, const std::string& location
 
 std::string Authority(const HttpsTarget& target)
 {
-    const std::string host = target.host.find(':') != std::string::npos ? "[" + target.host + "]" : target.host;
+    const std::string host =
+        target.host.find(':') != std::string::npos ? "[" + target.host + "]" : target.host;
     return target.port == 443 ? host : host + ":" + std::to_string(target.port);
 }
 
@@ -134,6 +136,6 @@ std::string ConnectRequestText(const HttpsTarget& target)
     const std::string authority = target.host.find(':') != std::string::npos
                                       ? "[" + target.host + "]:" + std::to_string(target.port)
                                       : target.host + ":" + std::to_string(target.port);
-    return "CONNECT " + authority + " HTTP/1.0\r\nHost: " + authority + "\r\nUser-Agent: "
-           + RequestShape::kUserAgent + "\r\n\r\n";
+    return "CONNECT " + authority + " HTTP/1.0\r\nHost: " + authority
+           + "\r\nUser-Agent: " + RequestShape::kUserAgent + "\r\n\r\n";
 }

@@ -5,8 +5,9 @@
 
 // Where one HTTPS request goes, cut out of its URL, and the bytes that ask for it. Used where
 // the program carries the request itself rather than through a library that parses URLs.
-struct HttpsTarget {
-    std::string host;          // a name, an IPv4 address, or an IPv6 one without brackets
+struct HttpsTarget
+{
+    std::string host;  // a name, an IPv4 address, or an IPv6 one without brackets
     int port = 443;
     std::string pathAndQuery;  // "/" at least; the fragment dropped
 };

@@ -11,7 +11,8 @@ std::optional<std::string> ProxyForHttpsHost(const std::string& proxyServer, con
                                              const std::string& host);
 
 // Splits "host:port" (port 80 when none is given).
-struct ProxyAddress {
+struct ProxyAddress
+{
     std::string host;
     int port = 80;
 };

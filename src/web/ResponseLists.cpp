@@ -3,8 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 
-namespace
-{
+namespace {
 
 // A piece of an entry by position, shortened or empty past the end of the text.
 std::string Piece(const std::string& text, std::size_t position, std::size_t length)
@@ -12,7 +11,7 @@ std::string Piece(const std::string& text, std::size_t position, std::size_t len
     return position < text.size() ? text.substr(position, length) : std::string();
 }
 
-} // namespace
+}  // namespace
 
 bool SplitLines(const std::string& body, CFileStringList& list, std::size_t maxEntries)
 {
@@ -49,7 +48,6 @@ std::string EntryLabel(const std::string& entry)
 
 std::string FormatDateTime(const std::string& text)
 {
-    return Piece(text, 0, 2) + "/" + Piece(text, 2, 2) + "/" + Piece(text, 4, 4) + "   " + Piece(text, 8, 2) + ":"
-        + Piece(text, 10, 2);
+    return Piece(text, 0, 2) + "/" + Piece(text, 2, 2) + "/" + Piece(text, 4, 4) + "   " + Piece(text, 8, 2)
+           + ":" + Piece(text, 10, 2);
 }
-

@@ -5,8 +5,8 @@
 
 bool IsResultToken(const std::string& text)
 {
-    constexpr std::string_view kTokens[] = {Token::kGoodLog,     Token::kBadLog,          Token::kProcessOk,
-                                            Token::kServerError, Token::kErrorWeb,        Token::kConnexionError,
+    constexpr std::string_view kTokens[] = {Token::kGoodLog,       Token::kBadLog,   Token::kProcessOk,
+                                            Token::kServerError,   Token::kErrorWeb, Token::kConnexionError,
                                             Token::kNoLogAvailable};
     return std::find(std::begin(kTokens), std::end(kTokens), text) != std::end(kTokens);
 }

@@ -30,7 +30,8 @@ std::wstring Wide(const std::string& text)
 }
 
 // What the Internet options say, as WinINet reads them for the current user.
-struct InternetOptions {
+struct InternetOptions
+{
     DWORD flags = PROXY_TYPE_DIRECT;
     std::string proxy;
     std::string bypass;

@@ -6,7 +6,8 @@
 
 namespace {
 
-struct AddressList {
+struct AddressList
+{
     addrinfo* first = nullptr;
     ~AddressList()
     {
@@ -27,7 +28,8 @@ TcpConnection::~TcpConnection()
 
 bool TcpConnection::WaitFor(bool writing, TimePoint deadline)
 {
-    const auto left = std::chrono::duration_cast<std::chrono::microseconds>(deadline - std::chrono::steady_clock::now());
+    const auto left =
+        std::chrono::duration_cast<std::chrono::microseconds>(deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) {
         return false;
     }

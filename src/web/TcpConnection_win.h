@@ -8,7 +8,8 @@
 
 // One TCP connection whose every wait ends at a time the caller gives, whatever the peer
 // does: the socket never blocks, each wait is a select() bounded by what is left.
-class TcpConnection {
+class TcpConnection
+{
 public:
     using TimePoint = std::chrono::steady_clock::time_point;
 

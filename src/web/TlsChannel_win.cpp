@@ -18,7 +18,8 @@ constexpr ULONG kRequests = ISC_REQ_SEQUENCE_DETECT | ISC_REQ_REPLAY_DETECT | IS
 constexpr DWORD kRecentProtocols = SP_PROT_TLS1_2_CLIENT | SP_PROT_TLS1_3_CLIENT;
 
 // Frees what Schannel allocated for an output token.
-struct OutputToken {
+struct OutputToken
+{
     SecBuffer buffer{0, SECBUFFER_TOKEN, nullptr};
     ~OutputToken()
     {
@@ -32,8 +33,7 @@ struct OutputToken {
 
 TlsChannel::TlsChannel(TcpConnection& connection)
     : m_connection(connection)
-{
-}
+{ }
 
 TlsChannel::~TlsChannel()
 {
@@ -66,8 +66,8 @@ bool TlsChannel::AcquireCredentials()
     older.grbitEnabledProtocols = SP_PROT_TLS1_2_CLIENT;
     older.dwFlags = kFlags;
     for (void* settings : {static_cast<void*>(&recent), static_cast<void*>(&older)}) {
-        if (AcquireCredentialsHandleA(nullptr, package, SECPKG_CRED_OUTBOUND, nullptr, settings, nullptr, nullptr,
-                                      &m_credentials, nullptr)
+        if (AcquireCredentialsHandleA(nullptr, package, SECPKG_CRED_OUTBOUND, nullptr, settings, nullptr,
+                                      nullptr, &m_credentials, nullptr)
             == SEC_E_OK) {
             m_haveCredentials = true;
             return true;
@@ -127,9 +127,9 @@ bool TlsChannel::Negotiate(const std::string& host, TimePoint deadline)
     if (!m_haveContext) {
         OutputToken out;
         SecBufferDesc outDesc{SECBUFFER_VERSION, 1, &out.buffer};
-        const SECURITY_STATUS first = InitializeSecurityContextA(
-            &m_credentials, nullptr, const_cast<char*>(host.c_str()), kRequests, 0, 0, nullptr, 0, &m_context,
-            &outDesc, &attributes, nullptr);
+        const SECURITY_STATUS first =
+            InitializeSecurityContextA(&m_credentials, nullptr, const_cast<char*>(host.c_str()), kRequests, 0,
+                                       0, nullptr, 0, &m_context, &outDesc, &attributes, nullptr);
         if (first != SEC_I_CONTINUE_NEEDED) {
             return false;
         }
@@ -150,8 +150,8 @@ bool TlsChannel::Negotiate(const std::string& host, TimePoint deadline)
         OutputToken out;
         SecBufferDesc outDesc{SECBUFFER_VERSION, 1, &out.buffer};
         const SECURITY_STATUS status =
-            InitializeSecurityContextA(&m_credentials, &m_context, const_cast<char*>(host.c_str()), kRequests, 0, 0,
-                                       &inDesc, 0, nullptr, &outDesc, &attributes, nullptr);
+            InitializeSecurityContextA(&m_credentials, &m_context, const_cast<char*>(host.c_str()), kRequests,
+                                       0, 0, &inDesc, 0, nullptr, &outDesc, &attributes, nullptr);
         needMore = status == SEC_E_INCOMPLETE_MESSAGE;
         // A server that asks for a client certificate gets none: Schannel is asked again
         // with the same bytes.
@@ -251,8 +251,9 @@ bool TlsChannel::Send(std::string_view plain, TimePoint deadline)
         };
         SecBufferDesc desc{SECBUFFER_VERSION, 4, buffers};
         if (EncryptMessage(&m_context, 0, &desc, 0) != SEC_E_OK
-            || !m_connection.SendAll({message.data(), buffers[0].cbBuffer + buffers[1].cbBuffer + buffers[2].cbBuffer},
-                                     deadline)) {
+            || !m_connection.SendAll(
+                {message.data(), buffers[0].cbBuffer + buffers[1].cbBuffer + buffers[2].cbBuffer},
+                deadline)) {
             return false;
         }
         plain.remove_prefix(piece);

@@ -14,7 +14,8 @@
 // program's certificate rules (CertificateCheck_win.h) in place of Schannel's. Unlike a
 // whole HTTP library it tells an end the server meant (close_notify) from a connection
 // that broke, and every wait ends when the caller says.
-class TlsChannel {
+class TlsChannel
+{
 public:
     using TimePoint = TcpConnection::TimePoint;
 
@@ -28,7 +29,8 @@ public:
     bool Open(const std::string& host, const std::string& caBundle, TimePoint deadline);
     bool Send(std::string_view plain, TimePoint deadline);
 
-    enum class Received {
+    enum class Received
+    {
         Data,         // plain bytes appended
         CloseNotify,  // the server ended the connection on purpose
         Broken,       // the connection ended or failed without close_notify, or timed out
@@ -37,7 +39,14 @@ public:
     Received Receive(std::string& plain, const ExchangeClock& clock);
 
 private:
-    enum class Step { Data, CloseNotify, NeedMore, Again, Failed };
+    enum class Step
+    {
+        Data,
+        CloseNotify,
+        NeedMore,
+        Again,
+        Failed
+    };
     bool AcquireCredentials();
     bool Negotiate(const std::string& host, TimePoint deadline);
     bool ReadMore(TimePoint deadline);

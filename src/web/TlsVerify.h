@@ -6,7 +6,8 @@
 
 // What the TLS set-up of one request needs and what it learns. Handed to libcurl as the
 // userdata of ConfigureTlsContext; it must outlive the transfer.
-struct TlsSession {
+struct TlsSession
+{
     std::string caBundle;  // extra trusted authorities (PEM file), empty for none
     // Whether the server ended the last connection with TLS's close_notify: the only proof
     // that a body with neither a length nor chunks arrived whole.

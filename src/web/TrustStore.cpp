@@ -26,8 +26,7 @@ std::string CurlDefault(CURLINFO info)
 TrustStores::TrustStores()
     : m_systemFile(CurlDefault(CURLINFO_CAINFO))
     , m_systemFolder(CurlDefault(CURLINFO_CAPATH))
-{
-}
+{ }
 
 TrustStores::~TrustStores()
 {

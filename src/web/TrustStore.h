@@ -9,7 +9,8 @@
 // The certificate authorities an exchange trusts: the system's store, where libcurl finds
 // it, plus an extra bundle. Reading the system's store costs tens of milliseconds, so each
 // store is built once per run, on first use, and every exchange shares it.
-class TrustStores {
+class TrustStores
+{
 public:
     TrustStores();
     ~TrustStores();

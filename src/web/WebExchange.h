@@ -6,7 +6,8 @@
 #include <string>
 
 // Operation codes, sent as the query key "p".
-enum WebOperation : int32_t {
+enum WebOperation : int32_t
+{
     OpCheckLogin = 21,
     OpListEvents = 31,
     OpListPerformances = 41,
@@ -31,9 +32,8 @@ bool IsResultToken(const std::string& text);
 
 // One blocking HTTPS GET on /apps2/index.php4, reduced to a result token or a body.
 // Safe to call from several threads at once.
-std::string WebExchange(const Endpoints& endpoints, bool testMode, int32_t operation,
-                        std::string login, std::string password, std::string id,
-                        std::string extraQuery);
+std::string WebExchange(const Endpoints& endpoints, bool testMode, int32_t operation, std::string login,
+                        std::string password, std::string id, std::string extraQuery);
 
 // Whether the service answers at all (any HTTP status counts).
 bool ProbeConnection(const Endpoints& endpoints, bool testMode);

@@ -25,7 +25,8 @@ std::optional<std::string> VerdictOf(CURL* handle)
 
 // Watches the header blocks of an exchange for the one of the answer that ends it: a
 // redirect's own headers say nothing about the service's verdict.
-struct HeaderWatch {
+struct HeaderWatch
+{
     CURL* handle = nullptr;
     bool stopAtFinalHeaders = false;
     bool finalHeaders = false;
@@ -46,16 +47,17 @@ size_t OnHeader(char* data, size_t size, size_t count, void* userdata)
     long status = 0;
     curl_easy_getinfo(watch->handle, CURLINFO_RESPONSE_CODE, &status);
     curl_header* location = nullptr;
-    const bool redirect = status >= 300 && status < 400
-                          && curl_easy_header(watch->handle, "Location", 0, CURLH_HEADER, -1,
-                                              &location) == CURLHE_OK;
+    const bool redirect =
+        status >= 300 && status < 400
+        && curl_easy_header(watch->handle, "Location", 0, CURLH_HEADER, -1, &location) == CURLHE_OK;
     watch->finalHeaders = status >= 200 && !redirect;
     // The probe only needs to know that the service answered: stopping here means a slow
     // or endless body cannot hold it.
     return watch->finalHeaders && watch->stopAtFinalHeaders ? CURL_WRITEFUNC_ERROR : length;
 }
 
-struct Exchange {
+struct Exchange
+{
     CURL* handle = nullptr;
     std::size_t maxBytes = 0;
     bool classified = false;
@@ -104,9 +106,8 @@ size_t DiscardBody(char*, size_t size, size_t count, void*)
 
 }  // namespace
 
-std::string WebExchange(const Endpoints& endpoints, bool testMode, int32_t operation,
-                        std::string login, std::string password, std::string id,
-                        std::string extraQuery)
+std::string WebExchange(const Endpoints& endpoints, bool testMode, int32_t operation, std::string login,
+                        std::string password, std::string id, std::string extraQuery)
 {
     CurlRequest request(ExchangeUrl(endpoints, testMode, operation, login, password, id, extraQuery),
                         endpoints);

@@ -28,7 +28,8 @@ std::chrono::milliseconds Seconds(long seconds)
 
 // One request's connection: TCP to the service, or to the proxy and through its tunnel,
 // then TLS.
-struct Link {
+struct Link
+{
     TcpConnection tcp;
     std::unique_ptr<TlsChannel> tls;
 };
@@ -96,10 +97,13 @@ void Read(Link& link, HttpAnswerReader& answer, const ExchangeClock& clock, bool
 }
 
 // The final answer's header block, its connection still open for the body.
-struct Answer {
+struct Answer
+{
     Link link;
     HttpAnswerReader reader;
-    explicit Answer(std::size_t maxBodyBytes) : reader(maxBodyBytes) {}
+    explicit Answer(std::size_t maxBodyBytes)
+        : reader(maxBodyBytes)
+    { }
 };
 
 // Sends url and follows its redirects, to HTTPS only and at most a few; nothing when no
@@ -133,14 +137,13 @@ std::unique_ptr<Answer> FinalAnswer(std::string url, const Endpoints& endpoints,
 
 }  // namespace
 
-std::string WebExchange(const Endpoints& endpoints, bool testMode, int32_t operation,
-                        std::string login, std::string password, std::string id,
-                        std::string extraQuery)
+std::string WebExchange(const Endpoints& endpoints, bool testMode, int32_t operation, std::string login,
+                        std::string password, std::string id, std::string extraQuery)
 {
     const ExchangeClock clock(Seconds(endpoints.wholeAnswerSeconds), Seconds(endpoints.idleLimitSeconds));
     const std::unique_ptr<Answer> answer =
-        FinalAnswer(ExchangeUrl(endpoints, testMode, operation, login, password, id, extraQuery), endpoints, clock,
-                    Seconds(endpoints.connectSeconds));
+        FinalAnswer(ExchangeUrl(endpoints, testMode, operation, login, password, id, extraQuery), endpoints,
+                    clock, Seconds(endpoints.connectSeconds));
     if (!answer) {
         return Token::kConnexionError;
     }
@@ -165,5 +168,6 @@ bool ProbeConnection(const Endpoints& endpoints, bool testMode)
     // Any answer's headers are enough: the body is never read, so a slow or endless one
     // cannot hold the probe.
     const std::chrono::milliseconds limit = Seconds(endpoints.probeTimeoutSeconds);
-    return FinalAnswer(ProbeUrl(endpoints, testMode), endpoints, ExchangeClock(limit, limit), limit) != nullptr;
+    return FinalAnswer(ProbeUrl(endpoints, testMode), endpoints, ExchangeClock(limit, limit), limit)
+           != nullptr;
 }

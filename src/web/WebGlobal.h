@@ -9,7 +9,8 @@ class TrustStores;
 // Make exactly one, in main (or a test program's main) before any thread starts an
 // exchange, and end it after the last: libcurl's global init is not thread-safe. On Linux,
 // without it every exchange fails to connect.
-class WebGlobalInit {
+class WebGlobalInit
+{
 public:
     WebGlobalInit();
     ~WebGlobalInit();

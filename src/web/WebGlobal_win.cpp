@@ -4,7 +4,8 @@
 
 // The exchange trusts the Windows certificate store through the system's chain engine: the
 // run holds no store of its own, only Winsock's set-up.
-class TrustStores {};
+class TrustStores
+{ };
 
 WebGlobalInit::WebGlobalInit()
     : m_ok(false)

@@ -9,11 +9,11 @@ const char* const kExchangePath = "/apps2/index.php4?p=";
 }  // namespace
 
 std::string ExchangeUrl(const Endpoints& endpoints, bool testMode, int32_t operation,
-                        const std::string& login, const std::string& password,
-                        const std::string& id, const std::string& extraQuery)
+                        const std::string& login, const std::string& password, const std::string& id,
+                        const std::string& extraQuery)
 {
-    std::string url = (testMode ? endpoints.staging : endpoints.production) + kExchangePath
-                      + std::to_string(operation);
+    std::string url =
+        (testMode ? endpoints.staging : endpoints.production) + kExchangePath + std::to_string(operation);
     if (!id.empty()) {
         url += "&id=" + PercentEncode(id);
     }

@@ -25,7 +25,7 @@ HICON LoadIconAt(int side)
 PaintedDialog::PaintedDialog(int templateId)
     : m_templateId(templateId)
     , m_background(static_cast<HBITMAP>(LoadImageA(Module(), MAKEINTRESOURCEA(ResourceIds::kBackground),
-                                                  IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION)))
+                                                   IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION)))
     , m_icon(LoadIconAt(GetSystemMetrics(SM_CXICON)))
     , m_smallIcon(LoadIconAt(GetSystemMetrics(SM_CXSMICON)))
 {
@@ -204,8 +204,8 @@ void PaintedDialog::PaintBackground(HDC dc, POINT origin) const
             BITMAP info{};
             GetObjectA(placed.picture, sizeof info, &info);
             const RECT place = PlaceOf(placed, scale);
-            StretchBlt(dc, place.left, place.top, place.right - place.left, place.bottom - place.top, source, 0,
-                       0, info.bmWidth, info.bmHeight, SRCCOPY);
+            StretchBlt(dc, place.left, place.top, place.right - place.left, place.bottom - place.top, source,
+                       0, 0, info.bmWidth, info.bmHeight, SRCCOPY);
         }
         SelectObject(source, previous);
         DeleteDC(source);

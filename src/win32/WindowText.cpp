@@ -24,14 +24,14 @@ std::optional<std::string> ToWin1252(const std::wstring& text)
     }
     BOOL replaced = FALSE;
     // No best fit: "ł" must not quietly become "l", nor anything become "?".
-    const int size = WideCharToMultiByte(kWin1252, WC_NO_BEST_FIT_CHARS, text.data(), static_cast<int>(text.size()),
-                                         nullptr, 0, nullptr, &replaced);
+    const int size = WideCharToMultiByte(kWin1252, WC_NO_BEST_FIT_CHARS, text.data(),
+                                         static_cast<int>(text.size()), nullptr, 0, nullptr, &replaced);
     if (size <= 0 || replaced) {
         return std::nullopt;
     }
     std::string narrow(static_cast<std::size_t>(size), '\0');
-    WideCharToMultiByte(kWin1252, WC_NO_BEST_FIT_CHARS, text.data(), static_cast<int>(text.size()), narrow.data(),
-                        size, nullptr, &replaced);
+    WideCharToMultiByte(kWin1252, WC_NO_BEST_FIT_CHARS, text.data(), static_cast<int>(text.size()),
+                        narrow.data(), size, nullptr, &replaced);
     if (replaced) {
         return std::nullopt;
     }

@@ -25,8 +25,7 @@
 namespace {
 
 class VersionedFlows : public ConsoleFlows, public testing::WithParamInterface<int>
-{
-};
+{ };
 
 TEST_P(VersionedFlows, dadudeznisationUploadsChecksAndDownloadsTheChosenPerformancesBase)
 {
@@ -133,20 +132,25 @@ TEST_F(ConsoleFlows, runsFromTheLoginThroughADrainToTheEnd)
     CDlAccueil login(std::move(context));
     std::array<bool, 3> lamps{};
     WhenModal<CDlAccueil>([](CDlAccueil* dialog) {
-        dialog->findChild<QLineEdit*>(QStringLiteral("loginEdit"))->setText(QString::fromStdString(TestService::Login));
-        dialog->findChild<QLineEdit*>(QStringLiteral("passwordEdit"))->setText(QString::fromStdString(TestService::Password));
+        dialog->findChild<QLineEdit*>(QStringLiteral("loginEdit"))
+            ->setText(QString::fromStdString(TestService::Login));
+        dialog->findChild<QLineEdit*>(QStringLiteral("passwordEdit"))
+            ->setText(QString::fromStdString(TestService::Password));
         auto* valider = dialog->findChild<CTransparentBitmapButton*>(QStringLiteral("validerButton"));
         ASSERT_TRUE(WaitUntil([valider] { return valider->isEnabled(); }));
         valider->click();
     });
-    WhenModal<DlMenu>([&lamps](DlMenu* console) {
-        console->findChild<CTransparentBitmapButton*>(QStringLiteral("drainButton"))->click();
-        const char* const names[] = {"lampConnected", "lampServiceUpdated", "lampTerminalUpdated"};
-        for (std::size_t i = 0; i < lamps.size(); ++i) {
-            lamps[i] = console->findChild<CTransparentBitmapButton*>(QString::fromLatin1(names[i]))->isEnabled();
-        }
-        QTest::keyClick(console, Qt::Key_Escape);
-    }, 15000);
+    WhenModal<DlMenu>(
+        [&lamps](DlMenu* console) {
+            console->findChild<CTransparentBitmapButton*>(QStringLiteral("drainButton"))->click();
+            const char* const names[] = {"lampConnected", "lampServiceUpdated", "lampTerminalUpdated"};
+            for (std::size_t i = 0; i < lamps.size(); ++i) {
+                lamps[i] =
+                    console->findChild<CTransparentBitmapButton*>(QString::fromLatin1(names[i]))->isEnabled();
+            }
+            QTest::keyClick(console, Qt::Key_Escape);
+        },
+        15000);
     login.exec();
 
     EXPECT_EQ(Requests(), (std::vector<std::string>{"21", "61 A1_C3"}));
@@ -186,8 +190,7 @@ void PrintTo(const FailureCase& test, std::ostream* out)
 }
 
 class FlowFailures : public ConsoleFlows, public testing::WithParamInterface<FailureCase>
-{
-};
+{ };
 
 TEST_P(FlowFailures, reportOnceAndLeaveThePortClosed)
 {
@@ -200,11 +203,13 @@ TEST_P(FlowFailures, reportOnceAndLeaveThePortClosed)
     DlMenu& console = test.closeWhileGreeting ? OpenConsole() : OpenConsoleOnVirtualTime();
     if (test.closeWhileGreeting) {
         // Runs inside the flow's own waits, which keep handling the console's events.
-        WaitUntilThen([this] {
-            auto* status = Control<QLabel>("statusText");
-            return status->text() == QStringLiteral("Veuillez connecter le terminal de lecture")
-                   && m_terminal->WaitHeard("<KVZSYN>", 1, std::chrono::milliseconds(0));
-        }, [this] { ClickCloseBox(); });
+        WaitUntilThen(
+            [this] {
+                auto* status = Control<QLabel>("statusText");
+                return status->text() == QStringLiteral("Veuillez connecter le terminal de lecture")
+                       && m_terminal->WaitHeard("<KVZSYN>", 1, std::chrono::milliseconds(0));
+            },
+            [this] { ClickCloseBox(); });
     }
     Run(test.flow, test.event, test.performance);
 
@@ -231,52 +236,173 @@ TEST_P(FlowFailures, reportOnceAndLeaveThePortClosed)
 INSTANTIATE_TEST_SUITE_P(
     Cases, FlowFailures,
     testing::Values(
-        FailureCase{"eventListBadLogin", Flow::Evenement,
+        FailureCase{"eventListBadLogin",
+                    Flow::Evenement,
                     [] { Service().Sim().AddFault({.operation = 31, .contentType = "text/bad_pw"}); },
-                    Terminal(1, false), NotShown, NotShown, false, {BadLog}, {false, false, false}, {"31"}, false},
-        FailureCase{"eventListEmpty", Flow::Evenement, [] { Service().WriteData("events.txt", ""); }, {},
-                    NotShown, NotShown, false, {NoEvent}, {false, false, false}, {"31"}, false},
-        FailureCase{"eventChoiceCancelled", Flow::Evenement, {}, {}, Cancelled, NotShown, false, {},
-                    {false, false, false}, {"31"}, false},
-        FailureCase{"performanceListServerError", Flow::Evenement,
-                    [] { Service().Sim().AddFault({.operation = 41, .contentType = "text/ko"}); }, {},
-                    Opera, NotShown, false, {ServerError}, {false, false, false}, {"31", "41 2"}, false},
-        FailureCase{"performanceListEmpty", Flow::Evenement,
-                    [] { Service().WriteData("performances/2.txt", ""); }, {}, Opera, NotShown, false,
-                    {NoPerformance}, {false, false, false}, {"31", "41 2"}, false},
-        FailureCase{"performanceChoiceCancelled", Flow::Evenement, {}, {}, Opera, Cancelled, false, {},
-                    {false, false, false}, {"31", "41 2"}, false},
-        FailureCase{"uploadRefused", Flow::Evenement,
-                    [] { Service().Sim().AddFault({.operation = 61, .contentType = "text/ko"}); },
-                    Terminal(1, true), Opera, FirstOfMarch, false, {UpdateFailed}, {true, false, false},
-                    {"31", "41 2", "61 A1_C3"}, false},
-        FailureCase{"ticketBaseUnexpectedAnswer", Flow::Evenement,
-                    [] { Service().Sim().AddFault({.operation = 51, .contentType = "text/html"}); }, {},
-                    Opera, FirstOfMarch, false, {ErrorWeb}, {true, true, false}, {"31", "41 2", "51 77"},
+                    Terminal(1, false),
+                    NotShown,
+                    NotShown,
+                    false,
+                    {BadLog},
+                    {false, false, false},
+                    {"31"},
                     false},
-        FailureCase{"ticketBaseCutAfterAGoodUpload", Flow::Evenement,
+        FailureCase{"eventListEmpty",
+                    Flow::Evenement,
+                    [] { Service().WriteData("events.txt", ""); },
+                    {},
+                    NotShown,
+                    NotShown,
+                    false,
+                    {NoEvent},
+                    {false, false, false},
+                    {"31"},
+                    false},
+        FailureCase{"eventChoiceCancelled",
+                    Flow::Evenement,
+                    {},
+                    {},
+                    Cancelled,
+                    NotShown,
+                    false,
+                    {},
+                    {false, false, false},
+                    {"31"},
+                    false},
+        FailureCase{"performanceListServerError",
+                    Flow::Evenement,
+                    [] { Service().Sim().AddFault({.operation = 41, .contentType = "text/ko"}); },
+                    {},
+                    Opera,
+                    NotShown,
+                    false,
+                    {ServerError},
+                    {false, false, false},
+                    {"31", "41 2"},
+                    false},
+        FailureCase{"performanceListEmpty",
+                    Flow::Evenement,
+                    [] { Service().WriteData("performances/2.txt", ""); },
+                    {},
+                    Opera,
+                    NotShown,
+                    false,
+                    {NoPerformance},
+                    {false, false, false},
+                    {"31", "41 2"},
+                    false},
+        FailureCase{"performanceChoiceCancelled",
+                    Flow::Evenement,
+                    {},
+                    {},
+                    Opera,
+                    Cancelled,
+                    false,
+                    {},
+                    {false, false, false},
+                    {"31", "41 2"},
+                    false},
+        FailureCase{"uploadRefused",
+                    Flow::Evenement,
+                    [] { Service().Sim().AddFault({.operation = 61, .contentType = "text/ko"}); },
+                    Terminal(1, true),
+                    Opera,
+                    FirstOfMarch,
+                    false,
+                    {UpdateFailed},
+                    {true, false, false},
+                    {"31", "41 2", "61 A1_C3"},
+                    false},
+        FailureCase{"ticketBaseUnexpectedAnswer",
+                    Flow::Evenement,
+                    [] { Service().Sim().AddFault({.operation = 51, .contentType = "text/html"}); },
+                    {},
+                    Opera,
+                    FirstOfMarch,
+                    false,
+                    {ErrorWeb},
+                    {true, true, false},
+                    {"31", "41 2", "51 77"},
+                    false},
+        FailureCase{"ticketBaseCutAfterAGoodUpload",
+                    Flow::Evenement,
                     [] { Service().Sim().AddFault({.operation = 51, .cut = SimCut::ContentLength}); },
-                    Terminal(1, true), Opera, FirstOfMarch, false, {ConnexionError}, {true, true, false},
-                    {"31", "41 2", "61 A1_C3", "51 77"}, false},
-        FailureCase{"ticketBaseCutWithoutCloseNotify_StricterThanProtocol", Flow::Evenement,
+                    Terminal(1, true),
+                    Opera,
+                    FirstOfMarch,
+                    false,
+                    {ConnexionError},
+                    {true, true, false},
+                    {"31", "41 2", "61 A1_C3", "51 77"},
+                    false},
+        FailureCase{"ticketBaseCutWithoutCloseNotify_StricterThanProtocol",
+                    Flow::Evenement,
                     [] { Service().Sim().AddFault({.operation = 51, .cut = SimCut::Close}); },
-                    Terminal(1, true), Opera, FirstOfMarch, false, {ConnexionError}, {true, true, false},
-                    {"31", "41 2", "61 A1_C3", "51 77"}, false},
-        FailureCase{"emptyTicketBaseNeverWipesTheTerminal_StricterThanProtocol", Flow::Evenement,
-                    [] { Service().WriteData("bases/77.txt", ""); }, Terminal(2, false), Opera, FirstOfMarch,
-                    false, {UpdateFailed}, {true, true, false}, {"31", "41 2", "51 77"}, false},
+                    Terminal(1, true),
+                    Opera,
+                    FirstOfMarch,
+                    false,
+                    {ConnexionError},
+                    {true, true, false},
+                    {"31", "41 2", "61 A1_C3", "51 77"},
+                    false},
+        FailureCase{"emptyTicketBaseNeverWipesTheTerminal_StricterThanProtocol",
+                    Flow::Evenement,
+                    [] { Service().WriteData("bases/77.txt", ""); },
+                    Terminal(2, false),
+                    Opera,
+                    FirstOfMarch,
+                    false,
+                    {UpdateFailed},
+                    {true, true, false},
+                    {"31", "41 2", "51 77"},
+                    false},
         // Lines 1 to 3 are the greeting's two answers and "<NOUPLOAD>"; 5 acknowledges the
         // header.
-        FailureCase{"downloadRefusedByTheTerminal", Flow::Evenement, {}, Terminal(1, false, 5), Opera, FirstOfMarch,
-                    false, {UpdateFailed}, {true, true, false}, {"31", "41 2", "51 77"}, false},
-        FailureCase{"drainRefusedByTheTerminal", Flow::Vidange, {}, Terminal(1, false, 5), NotShown, NotShown, false,
-                    {}, {true, true, false}, {}, false},
-        FailureCase{"drainUploadRefused", Flow::Vidange,
+        FailureCase{"downloadRefusedByTheTerminal",
+                    Flow::Evenement,
+                    {},
+                    Terminal(1, false, 5),
+                    Opera,
+                    FirstOfMarch,
+                    false,
+                    {UpdateFailed},
+                    {true, true, false},
+                    {"31", "41 2", "51 77"},
+                    false},
+        FailureCase{"drainRefusedByTheTerminal",
+                    Flow::Vidange,
+                    {},
+                    Terminal(1, false, 5),
+                    NotShown,
+                    NotShown,
+                    false,
+                    {},
+                    {true, true, false},
+                    {},
+                    false},
+        FailureCase{"drainUploadRefused",
+                    Flow::Vidange,
                     [] { Service().Sim().AddFault({.operation = 61, .contentType = "text/ko"}); },
-                    Terminal(1, true), NotShown, NotShown, false, {UpdateFailed}, {true, false, false},
-                    {"61 A1_C3"}, false},
-        FailureCase{"consoleClosedWhileGreeting", Flow::Evenement, {}, Terminal(1, false, 0, 1), Opera, FirstOfMarch,
-                    true, {}, {false, false, false}, {"31", "41 2"}, false}),
+                    Terminal(1, true),
+                    NotShown,
+                    NotShown,
+                    false,
+                    {UpdateFailed},
+                    {true, false, false},
+                    {"61 A1_C3"},
+                    false},
+        FailureCase{"consoleClosedWhileGreeting",
+                    Flow::Evenement,
+                    {},
+                    Terminal(1, false, 0, 1),
+                    Opera,
+                    FirstOfMarch,
+                    true,
+                    {},
+                    {false, false, false},
+                    {"31", "41 2"},
+                    false}),
     [](const testing::TestParamInfo<FailureCase>& info) { return info.param.name; });
 
 }  // namespace

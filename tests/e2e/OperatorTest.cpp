@@ -58,8 +58,7 @@ protected:
 };
 
 class KeysDuringAFlow : public Operator, public testing::WithParamInterface<KeyWait>
-{
-};
+{ };
 
 // No key reaches the console while a flow runs: Enter does not end it, Escape does not
 // close it, Space does not press "Imprimer" or open the port list; the busy dialog
@@ -128,7 +127,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(KeyWait{"busyEventList", {.operation = 31, .delay = std::chrono::milliseconds(1500)}, {}},
                     KeyWait{"connecting", {}, Connecting}, KeyWait{"greeting", {}, Greeting},
                     KeyWait{"updating", {}, Updating},
-                    KeyWait{"busyTicketBase", {.operation = 51, .delay = std::chrono::milliseconds(1500)}, {}}),
+                    KeyWait{
+                        "busyTicketBase", {.operation = 51, .delay = std::chrono::milliseconds(1500)}, {}}),
     [](const testing::TestParamInfo<KeyWait>& info) { return std::string(info.param.name); });
 
 TEST_F(Operator, afterARunTheKeyboardIsOnEvenementAndEnterEndsTheIdleConsole)
@@ -201,8 +201,12 @@ TEST_F(Operator, portChangedWhileTheTerminalIsGreetedIsTriedAgainOnTheNewPort)
     OpenConsole();
     // The list is locked once the port is open, but a change that reaches the console then
     // still stops the greeting, and the flow starts over on the port now selected.
-    WaitUntilThen([&] { return Status()->text() == Greeting && m_terminal->WaitHeard("<KVZSYN>", 1, std::chrono::milliseconds(0)); },
-                  [&] { SelectPort(QStringLiteral("COM8")); });
+    WaitUntilThen(
+        [&] {
+            return Status()->text() == Greeting
+                   && m_terminal->WaitHeard("<KVZSYN>", 1, std::chrono::milliseconds(0));
+        },
+        [&] { SelectPort(QStringLiteral("COM8")); });
     Run(Flow::Evenement);
 
     EXPECT_TRUE(SameBoxes(m_boxes.Messages(), {Success})) << Describe(m_boxes.Messages());

@@ -31,7 +31,12 @@ const QString Updating = QStringLiteral("Mise à jour en cours");
 // holds for the terminal on COM7.
 struct Interrupt
 {
-    enum class Act { None, Close, ChangePort };
+    enum class Act
+    {
+        None,
+        Close,
+        ChangePort
+    };
     Act act = Act::None;
     QString status;
     std::function<bool(const TerminalSim&)> ready;
@@ -85,8 +90,8 @@ protected:
     void ExpectNothingLost(const FaultCase& test)
     {
         const auto& boxes = m_boxes.Messages();
-        const bool toldSuccess =
-            std::any_of(boxes.begin(), boxes.end(), [](const auto& box) { return SameBoxes({box}, {Success}); });
+        const bool toldSuccess = std::any_of(boxes.begin(), boxes.end(),
+                                             [](const auto& box) { return SameBoxes({box}, {Success}); });
         ::ExpectNothingLost(Service(), test.flow, *m_terminal, test.terminal, m_second.get(), toldSuccess,
                             Lamps()[2]);
     }
@@ -98,7 +103,8 @@ protected:
         }
         WaitUntilThen(
             [this, interrupt] {
-                return Control<QLabel>("statusText")->text() == interrupt.status && interrupt.ready(*m_terminal);
+                return Control<QLabel>("statusText")->text() == interrupt.status
+                       && interrupt.ready(*m_terminal);
             },
             [this, interrupt] {
                 if (interrupt.act == Interrupt::Act::Close) {
@@ -172,34 +178,60 @@ TEST_P(FaultMatrix, operatorSeesTheOutcomeAndNothingIsLost)
 std::vector<FaultCase> ServiceRows()
 {
     std::vector<FaultCase> rows;
-    rows.push_back({.name = "serviceDownDadudeznise", .serviceDown = true, .terminal = WithChecks(),
-                    .boxes = {ConnexionError}, .lamps = Off});
-    rows.push_back({.name = "serviceDownDrainKeepsTheChecks", .flow = Flow::Vidange, .serviceDown = true,
-                    .terminal = WithChecks(), .boxes = {UpdateFailed}, .lamps = Greeted});
-    rows.push_back({.name = "serviceSlowStillSucceeds", .realTime = true,
+    rows.push_back({.name = "serviceDownDadudeznise",
+                    .serviceDown = true,
+                    .terminal = WithChecks(),
+                    .boxes = {ConnexionError},
+                    .lamps = Off});
+    rows.push_back({.name = "serviceDownDrainKeepsTheChecks",
+                    .flow = Flow::Vidange,
+                    .serviceDown = true,
+                    .terminal = WithChecks(),
+                    .boxes = {UpdateFailed},
+                    .lamps = Greeted});
+    rows.push_back({.name = "serviceSlowStillSucceeds",
+                    .realTime = true,
                     .service = [] { Service().Sim().AddFault({.delay = std::chrono::milliseconds(700)}); },
-                    .terminal = WithChecks(2), .boxes = {Success}, .lamps = AllGreen, .requests = UntilBase});
-    rows.push_back({.name = "ticketBaseCutMidBodyByLength",
-                    .service = [] { Service().Sim().AddFault({.operation = 51, .cut = SimCut::ContentLength}); },
-                    .terminal = WithChecks(), .boxes = {ConnexionError}, .lamps = Uploaded, .requests = UntilBase});
+                    .terminal = WithChecks(2),
+                    .boxes = {Success},
+                    .lamps = AllGreen,
+                    .requests = UntilBase});
+    rows.push_back(
+        {.name = "ticketBaseCutMidBodyByLength",
+         .service = [] { Service().Sim().AddFault({.operation = 51, .cut = SimCut::ContentLength}); },
+         .terminal = WithChecks(),
+         .boxes = {ConnexionError},
+         .lamps = Uploaded,
+         .requests = UntilBase});
     rows.push_back({.name = "ticketBaseCutMidChunk",
                     .service = [] { Service().Sim().AddFault({.operation = 51, .cut = SimCut::Chunked}); },
-                    .terminal = WithChecks(), .boxes = {ConnexionError}, .lamps = Uploaded, .requests = UntilBase});
+                    .terminal = WithChecks(),
+                    .boxes = {ConnexionError},
+                    .lamps = Uploaded,
+                    .requests = UntilBase});
     // With neither a length nor chunks, a close without close_notify does not prove the end.
     const std::vector<std::tuple<int, std::array<bool, 3>, std::vector<std::string>>> unproved = {
         {31, Off, {"31"}}, {41, Off, UntilUpload}, {51, Uploaded, UntilBase}};
     for (const auto& [operation, lamps, requests] : unproved) {
-        rows.push_back({.name = "cutWithoutCloseNotifyOn" + std::to_string(operation) + "_StricterThanProtocol",
-                        .service = [operation] {
-                            Service().Sim().AddFault({.operation = operation, .cut = SimCut::Close});
-                        },
-                        .terminal = WithChecks(), .boxes = {ConnexionError}, .lamps = lamps, .requests = requests});
+        rows.push_back(
+            {.name = "cutWithoutCloseNotifyOn" + std::to_string(operation) + "_StricterThanProtocol",
+             .service =
+                 [operation] { Service().Sim().AddFault({.operation = operation, .cut = SimCut::Close}); },
+             .terminal = WithChecks(),
+             .boxes = {ConnexionError},
+             .lamps = lamps,
+             .requests = requests});
     }
     rows.push_back({.name = "uploadVerdictCutWithoutCloseNotify",
-                    .service = [] {
-                        Service().Sim().AddFault({.operation = 61, .contentType = "text/plain", .cut = SimCut::Close});
-                    },
-                    .terminal = WithChecks(), .boxes = {UpdateFailed}, .lamps = Greeted, .requests = UntilBatch});
+                    .service =
+                        [] {
+                            Service().Sim().AddFault(
+                                {.operation = 61, .contentType = "text/plain", .cut = SimCut::Close});
+                        },
+                    .terminal = WithChecks(),
+                    .boxes = {UpdateFailed},
+                    .lamps = Greeted,
+                    .requests = UntilBatch});
 
     TerminalSimOptions many = WithChecks();
     many.checks.clear();
@@ -210,18 +242,22 @@ std::vector<FaultCase> ServiceRows()
             firstBatch.push_back("K" + std::to_string(i));
         }
     }
-    const auto joined = [](std::vector<std::string>::const_iterator from, std::vector<std::string>::const_iterator to) {
+    const auto joined = [](std::vector<std::string>::const_iterator from,
+                           std::vector<std::string>::const_iterator to) {
         std::string text = "61 ";
         for (auto it = from; it != to; ++it) {
             text += (it == from ? "" : "_") + it->substr(0, it->size() - 2);
         }
         return text;
     };
-    rows.push_back({.name = "secondBatchRefused",
-                    .service = [] { Service().Sim().AddFault({.operation = 61, .nth = 2, .contentType = "text/ko"}); },
-                    .terminal = many, .boxes = {UpdateFailed}, .lamps = Greeted,
-                    .requests = {"31", "41 2", joined(many.checks.begin(), many.checks.begin() + 50),
-                                 joined(many.checks.begin() + 50, many.checks.begin() + 100)}});
+    rows.push_back(
+        {.name = "secondBatchRefused",
+         .service = [] { Service().Sim().AddFault({.operation = 61, .nth = 2, .contentType = "text/ko"}); },
+         .terminal = many,
+         .boxes = {UpdateFailed},
+         .lamps = Greeted,
+         .requests = {"31", "41 2", joined(many.checks.begin(), many.checks.begin() + 50),
+                      joined(many.checks.begin() + 50, many.checks.begin() + 100)}});
     return rows;
 }
 
@@ -232,15 +268,26 @@ std::vector<FaultCase> TerminalRows()
     const auto closeWhileGreeting = Interrupt{Interrupt::Act::Close, Greeting, Heard("<KVZSYN>", 2)};
 
     // Silence during the greeting is greeted again for a minute: the operator gives up.
-    rows.push_back({.name = "silentAtSynOkUntilClosed", .terminal = silentFrom(SynOk),
-                    .interrupt = closeWhileGreeting, .lamps = Off, .requests = UntilUpload});
-    rows.push_back({.name = "silentAtVersionUntilClosed", .terminal = silentFrom(VerifOk),
-                    .interrupt = closeWhileGreeting, .lamps = Off, .requests = UntilUpload});
-    for (const auto& [name, line] : {std::pair{"silentAtFirstAck", CountAck}, {"silentMidDownload", RecordAck},
+    rows.push_back({.name = "silentAtSynOkUntilClosed",
+                    .terminal = silentFrom(SynOk),
+                    .interrupt = closeWhileGreeting,
+                    .lamps = Off,
+                    .requests = UntilUpload});
+    rows.push_back({.name = "silentAtVersionUntilClosed",
+                    .terminal = silentFrom(VerifOk),
+                    .interrupt = closeWhileGreeting,
+                    .lamps = Off,
+                    .requests = UntilUpload});
+    for (const auto& [name, line] : {std::pair{"silentAtFirstAck", CountAck},
+                                     {"silentMidDownload", RecordAck},
                                      {"silentAtFinOk", FinOkEcho}}) {
         // One of them waits out the terminal's second of silence in real time.
-        rows.push_back({.name = name, .realTime = line == RecordAck, .terminal = silentFrom(line),
-                        .boxes = {UpdateFailed}, .lamps = Uploaded, .requests = UntilBase});
+        rows.push_back({.name = name,
+                        .realTime = line == RecordAck,
+                        .terminal = silentFrom(line),
+                        .boxes = {UpdateFailed},
+                        .lamps = Uploaded,
+                        .requests = UntilBase});
     }
     return rows;
 }
@@ -255,33 +302,56 @@ std::vector<FaultCase> OperatorRows()
         return Interrupt{Interrupt::Act::ChangePort, std::move(status), std::move(ready)};
     };
 
-    rows.push_back({.name = "closedWhileTheCradleIsProbed", .terminal = DeafCradle(),
-                    .interrupt = close(Connecting, ProbedTwice), .lamps = Off, .requests = UntilUpload});
-    rows.push_back({.name = "closedWhileGreeting", .terminal = Fault([](auto& o) { o.silenceFrom = SynOk; }),
-                    .interrupt = close(Greeting, Heard("<KVZSYN>")), .lamps = Off, .requests = UntilUpload});
-    // Closing while a line is awaited fails the upload, which says so.
-    rows.push_back({.name = "closedWhileUploading", .terminal = Fault([](auto& o) { o.silenceFrom = SecondCheck; }),
-                    .interrupt = close(Updating, Heard(CSerialPort::Checksum("A1;0"))), .boxes = {UpdateFailed}, .lamps = Greeted,
+    rows.push_back({.name = "closedWhileTheCradleIsProbed",
+                    .terminal = DeafCradle(),
+                    .interrupt = close(Connecting, ProbedTwice),
+                    .lamps = Off,
                     .requests = UntilUpload});
-    rows.push_back({.name = "closedWhileDownloading", .terminal = Fault([](auto& o) { o.silenceFrom = RecordAck; }),
-                    .interrupt = close(Updating, Heard("T1;Elise;A1")), .boxes = {UpdateFailed}, .lamps = Uploaded,
+    rows.push_back({.name = "closedWhileGreeting",
+                    .terminal = Fault([](auto& o) { o.silenceFrom = SynOk; }),
+                    .interrupt = close(Greeting, Heard("<KVZSYN>")),
+                    .lamps = Off,
+                    .requests = UntilUpload});
+    // Closing while a line is awaited fails the upload, which says so.
+    rows.push_back({.name = "closedWhileUploading",
+                    .terminal = Fault([](auto& o) { o.silenceFrom = SecondCheck; }),
+                    .interrupt = close(Updating, Heard(CSerialPort::Checksum("A1;0"))),
+                    .boxes = {UpdateFailed},
+                    .lamps = Greeted,
+                    .requests = UntilUpload});
+    rows.push_back({.name = "closedWhileDownloading",
+                    .terminal = Fault([](auto& o) { o.silenceFrom = RecordAck; }),
+                    .interrupt = close(Updating, Heard("T1;Elise;A1")),
+                    .boxes = {UpdateFailed},
+                    .lamps = Uploaded,
                     .requests = UntilBase});
-    rows.push_back({.name = "closedWhileDraining", .flow = Flow::Vidange,
+    rows.push_back({.name = "closedWhileDraining",
+                    .flow = Flow::Vidange,
                     .terminal = Fault([](auto& o) { o.silenceFrom = CountAck; }),
-                    .interrupt = close(Updating, Heard("0")), .lamps = Uploaded, .requests = {"61 A1_C3"}});
+                    .interrupt = close(Updating, Heard("0")),
+                    .lamps = Uploaded,
+                    .requests = {"61 A1_C3"}});
 
     // The port list answers only until the port is open; a change then retries on the new
     // port and succeeds there.
-    rows.push_back({.name = "portChangedWhileTheCradleIsProbed", .terminal = DeafCradle(),
-                    .interrupt = change(Connecting, ProbedTwice), .boxes = {Success}, .lamps = AllGreen,
+    rows.push_back({.name = "portChangedWhileTheCradleIsProbed",
+                    .terminal = DeafCradle(),
+                    .interrupt = change(Connecting, ProbedTwice),
+                    .boxes = {Success},
+                    .lamps = AllGreen,
                     .requests = {"31", "41 2", "61 D4", "51 77"}});
-    rows.push_back({.name = "drainPortChangedWhileTheCradleIsProbed", .flow = Flow::Vidange,
-                    .terminal = DeafCradle(), .interrupt = change(Connecting, ProbedTwice), .lamps = AllGreen,
+    rows.push_back({.name = "drainPortChangedWhileTheCradleIsProbed",
+                    .flow = Flow::Vidange,
+                    .terminal = DeafCradle(),
+                    .interrupt = change(Connecting, ProbedTwice),
+                    .lamps = AllGreen,
                     .requests = {"61 D4"}});
     rows.push_back({.name = "portListLockedWhileUploading",
                     .terminal = Fault([](auto& o) { o.silenceFrom = SecondCheck; }),
-                    .interrupt = change(Updating, Heard(CSerialPort::Checksum("A1;0"))), .boxes = {UpdateFailed},
-                    .lamps = Greeted, .requests = UntilUpload});
+                    .interrupt = change(Updating, Heard(CSerialPort::Checksum("A1;0"))),
+                    .boxes = {UpdateFailed},
+                    .lamps = Greeted,
+                    .requests = UntilUpload});
     return rows;
 }
 

@@ -44,7 +44,12 @@ TestService& Service()
 // `status` and the terminal on COM7 has heard `heard`.
 struct Interrupt
 {
-    enum class Act { None, Close, ChangePort };
+    enum class Act
+    {
+        None,
+        Close,
+        ChangePort
+    };
     Act act = Act::None;
     std::string status;
     std::string heard;
@@ -124,10 +129,11 @@ protected:
 
     ConsoleFlow& Open()
     {
-        m_flow = std::make_unique<ConsoleFlow>(
-            m_view, m_view,
-            ConsoleSession{m_folder, TestService::Login, TestService::Password, false, Service().GetEndpoints()},
-            m_clock);
+        m_flow =
+            std::make_unique<ConsoleFlow>(m_view, m_view,
+                                          ConsoleSession{m_folder, TestService::Login, TestService::Password,
+                                                         false, Service().GetEndpoints()},
+                                          m_clock);
         m_flow->Start();
         return *m_flow;
     }
@@ -209,7 +215,8 @@ TEST_P(ConsoleFlowTest, operatorSeesTheOutcomeAndNothingIsLost)
     EXPECT_EQ(m_view.boxes, test.boxes) << Describe(m_view.boxes);
     EXPECT_EQ(m_view.lamps, test.lamps);
     EXPECT_EQ(Requests(Service()), test.requests);
-    const bool toldSuccess = std::find(m_view.boxes.begin(), m_view.boxes.end(), Success) != m_view.boxes.end();
+    const bool toldSuccess =
+        std::find(m_view.boxes.begin(), m_view.boxes.end(), Success) != m_view.boxes.end();
     ExpectNothingLost(Service(), test.flow, *m_terminal, test.terminal, m_second.get(), toldSuccess,
                       m_view.lamps[2]);
     ExpectFlowEnded();
@@ -232,10 +239,16 @@ std::vector<FlowCase> MainRows()
     std::vector<FlowCase> rows;
     for (int version : {1, 2}) {
         const std::string v = std::to_string(version);
-        rows.push_back({.name = "dadudeznisesVersion" + v, .terminal = WithChecks(version), .boxes = {Success},
-                        .lamps = AllGreen, .requests = UntilBase});
-        rows.push_back({.name = "drainsVersion" + v, .flow = Flow::Vidange, .terminal = WithChecks(version),
-                        .lamps = AllGreen, .requests = {"61 A1_C3"}});
+        rows.push_back({.name = "dadudeznisesVersion" + v,
+                        .terminal = WithChecks(version),
+                        .boxes = {Success},
+                        .lamps = AllGreen,
+                        .requests = UntilBase});
+        rows.push_back({.name = "drainsVersion" + v,
+                        .flow = Flow::Vidange,
+                        .terminal = WithChecks(version),
+                        .lamps = AllGreen,
+                        .requests = {"61 A1_C3"}});
     }
     return rows;
 }
@@ -243,14 +256,28 @@ std::vector<FlowCase> MainRows()
 std::vector<FlowCase> ServiceRows()
 {
     std::vector<FlowCase> rows;
-    rows.push_back({.name = "noEvent", .service = [] { Service().WriteData("events.txt", ""); },
-                    .terminal = WithChecks(), .boxes = {NoEvent}, .lamps = Off, .requests = {"31"}});
-    rows.push_back({.name = "noPerformance", .service = [] { Service().WriteData("performances/2.txt", ""); },
-                    .terminal = WithChecks(), .boxes = {NoPerformance}, .lamps = Off, .requests = UntilUpload});
-    rows.push_back({.name = "eventChoiceCancelled", .terminal = WithChecks(), .eventPick = "", .lamps = Off,
+    rows.push_back({.name = "noEvent",
+                    .service = [] { Service().WriteData("events.txt", ""); },
+                    .terminal = WithChecks(),
+                    .boxes = {NoEvent},
+                    .lamps = Off,
                     .requests = {"31"}});
-    rows.push_back({.name = "performanceChoiceCancelled", .terminal = WithChecks(), .performancePick = "",
-                    .lamps = Off, .requests = UntilUpload});
+    rows.push_back({.name = "noPerformance",
+                    .service = [] { Service().WriteData("performances/2.txt", ""); },
+                    .terminal = WithChecks(),
+                    .boxes = {NoPerformance},
+                    .lamps = Off,
+                    .requests = UntilUpload});
+    rows.push_back({.name = "eventChoiceCancelled",
+                    .terminal = WithChecks(),
+                    .eventPick = "",
+                    .lamps = Off,
+                    .requests = {"31"}});
+    rows.push_back({.name = "performanceChoiceCancelled",
+                    .terminal = WithChecks(),
+                    .performancePick = "",
+                    .lamps = Off,
+                    .requests = UntilUpload});
 
     // Each error token, on each operation of the flows. A redirect off HTTPS is a request
     // that cannot be made at all.
@@ -281,8 +308,11 @@ std::vector<FlowCase> ServiceRows()
             // The upload's refusals all read the same to the operator.
             const Box box = operation.code == 61 ? UpdateFailed : token.box;
             rows.push_back({.name = std::string(token.name) + "On" + std::to_string(operation.code),
-                            .service = [fault] { Service().Sim().AddFault(fault); }, .terminal = WithChecks(),
-                            .boxes = {box}, .lamps = operation.lamps, .requests = operation.requests});
+                            .service = [fault] { Service().Sim().AddFault(fault); },
+                            .terminal = WithChecks(),
+                            .boxes = {box},
+                            .lamps = operation.lamps,
+                            .requests = operation.requests});
         }
     }
 
@@ -295,14 +325,24 @@ std::vector<FlowCase> ServiceRows()
         return [fault] { Service().Sim().AddFault(fault); };
     };
     rows.push_back({.name = "tooManyEvents_StricterThanProtocol",
-                    .service = answer(31, {.body = lines(kMaxChoiceEntries + 1)}), .terminal = WithChecks(),
-                    .boxes = {ErrorWeb}, .lamps = Off, .requests = {"31"}});
+                    .service = answer(31, {.body = lines(kMaxChoiceEntries + 1)}),
+                    .terminal = WithChecks(),
+                    .boxes = {ErrorWeb},
+                    .lamps = Off,
+                    .requests = {"31"}});
     rows.push_back({.name = "tooManyPerformances_StricterThanProtocol",
-                    .service = answer(41, {.body = lines(kMaxChoiceEntries + 1)}), .terminal = WithChecks(),
-                    .boxes = {ErrorWeb}, .lamps = Off, .requests = UntilUpload});
+                    .service = answer(41, {.body = lines(kMaxChoiceEntries + 1)}),
+                    .terminal = WithChecks(),
+                    .boxes = {ErrorWeb},
+                    .lamps = Off,
+                    .requests = UntilUpload});
     rows.push_back({.name = "baseOfTooManyLines_StricterThanProtocol",
-                    .service = answer(51, {.body = lines(kMaxTicketBaseLines - 1)}), .terminal = WithChecks(),
-                    .boxes = {UpdateFailed}, .lamps = Uploaded, .requests = UntilBase, .baseRefused = true});
+                    .service = answer(51, {.body = lines(kMaxTicketBaseLines - 1)}),
+                    .terminal = WithChecks(),
+                    .boxes = {UpdateFailed},
+                    .lamps = Uploaded,
+                    .requests = UntilBase,
+                    .baseRefused = true});
     const std::vector<std::pair<std::string, SimFault>> verdicts = {
         {"ProcessOk", {.contentType = "text/ok"}},
         {"GoodLog", {.contentType = "text/good_pw"}},
@@ -310,9 +350,13 @@ std::vector<FlowCase> ServiceRows()
         {"ProcessOkFirstLine", {.body = "<PROCESS OK>\n7;Salle;0\n1;A1\n"}},
     };
     for (const auto& [name, fault] : verdicts) {
-        rows.push_back({.name = "baseThatIsAVerdict" + name + "_StricterThanProtocol", .service = answer(51, fault),
-                        .terminal = WithChecks(), .boxes = {UpdateFailed}, .lamps = Uploaded,
-                        .requests = UntilBase, .baseRefused = true});
+        rows.push_back({.name = "baseThatIsAVerdict" + name + "_StricterThanProtocol",
+                        .service = answer(51, fault),
+                        .terminal = WithChecks(),
+                        .boxes = {UpdateFailed},
+                        .lamps = Uploaded,
+                        .requests = UntilBase,
+                        .baseRefused = true});
     }
 
     return rows;
@@ -326,60 +370,105 @@ std::vector<FlowCase> TerminalRows()
     const auto silentFrom = [](int line) { return Fault([line](auto& o) { o.silenceFrom = line; }); };
     const auto errAt = [](int line) { return Fault([line](auto& o) { o.errAt = line; }); };
     // Left alone, the opening and the greeting give up after their minute, silently.
-    rows.push_back({.name = "deafCradleForAMinute", .terminal = DeafCradle(), .lamps = Off,
+    rows.push_back(
+        {.name = "deafCradleForAMinute", .terminal = DeafCradle(), .lamps = Off, .requests = UntilUpload});
+    rows.push_back({.name = "silentAtSynOkForAMinute",
+                    .terminal = silentFrom(SynOk),
+                    .lamps = Off,
                     .requests = UntilUpload});
-    rows.push_back({.name = "silentAtSynOkForAMinute", .terminal = silentFrom(SynOk),
-                    .lamps = Off, .requests = UntilUpload});
-    for (const auto& [name, line] : {std::pair{"silentAtUploadAnswer", UploadAnswer}, {"silentAtCount", CountLine},
+    for (const auto& [name, line] : {std::pair{"silentAtUploadAnswer", UploadAnswer},
+                                     {"silentAtCount", CountLine},
                                      {"silentMidChecks", SecondCheck}}) {
-        rows.push_back({.name = name, .terminal = silentFrom(line), .boxes = {UpdateFailed}, .lamps = Greeted,
+        rows.push_back({.name = name,
+                        .terminal = silentFrom(line),
+                        .boxes = {UpdateFailed},
+                        .lamps = Greeted,
                         .requests = UntilUpload});
     }
-    rows.push_back({.name = "drainSilentAtFinOk", .flow = Flow::Vidange,
-                    .terminal = silentFrom(DrainFinOkEcho), .lamps = Uploaded, .requests = {"61 A1_C3"}});
+    rows.push_back({.name = "drainSilentAtFinOk",
+                    .flow = Flow::Vidange,
+                    .terminal = silentFrom(DrainFinOkEcho),
+                    .lamps = Uploaded,
+                    .requests = {"61 A1_C3"}});
 
     rows.push_back({.name = "errAtSynOk", .terminal = errAt(SynOk), .lamps = Off, .requests = UntilUpload});
-    rows.push_back({.name = "errAtVersion", .terminal = errAt(VerifOk), .lamps = Off, .requests = UntilUpload});
-    rows.push_back({.name = "errAtUploadAnswer", .terminal = errAt(UploadAnswer), .boxes = {UpdateFailed},
-                    .lamps = Greeted, .requests = UntilUpload});
-    rows.push_back({.name = "errMidChecks", .terminal = errAt(SecondCheck), .boxes = {UpdateFailed},
-                    .lamps = Greeted, .requests = UntilUpload});
-    rows.push_back({.name = "errAtFirstAck", .terminal = errAt(CountAck), .boxes = {UpdateFailed},
-                    .lamps = Uploaded, .requests = UntilBase});
-    rows.push_back({.name = "errAtFinOk", .terminal = errAt(FinOkEcho), .boxes = {UpdateFailed}, .lamps = Uploaded,
+    rows.push_back(
+        {.name = "errAtVersion", .terminal = errAt(VerifOk), .lamps = Off, .requests = UntilUpload});
+    rows.push_back({.name = "errAtUploadAnswer",
+                    .terminal = errAt(UploadAnswer),
+                    .boxes = {UpdateFailed},
+                    .lamps = Greeted,
+                    .requests = UntilUpload});
+    rows.push_back({.name = "errMidChecks",
+                    .terminal = errAt(SecondCheck),
+                    .boxes = {UpdateFailed},
+                    .lamps = Greeted,
+                    .requests = UntilUpload});
+    rows.push_back({.name = "errAtFirstAck",
+                    .terminal = errAt(CountAck),
+                    .boxes = {UpdateFailed},
+                    .lamps = Uploaded,
+                    .requests = UntilBase});
+    rows.push_back({.name = "errAtFinOk",
+                    .terminal = errAt(FinOkEcho),
+                    .boxes = {UpdateFailed},
+                    .lamps = Uploaded,
                     .requests = UntilBase});
 
-    rows.push_back({.name = "wrongAckOfHeader", .terminal = Fault([](auto& o) { o.wrongAckAt = HeaderAck; }),
-                    .boxes = {UpdateFailed}, .lamps = Uploaded, .requests = UntilBase});
+    rows.push_back({.name = "wrongAckOfHeader",
+                    .terminal = Fault([](auto& o) { o.wrongAckAt = HeaderAck; }),
+                    .boxes = {UpdateFailed},
+                    .lamps = Uploaded,
+                    .requests = UntilBase});
     rows.push_back({.name = "trailingSpaceOnFinOk",
-                    .terminal = Fault([](auto& o) { o.trailingSpaceFrom = FinOkEcho; }), .boxes = {UpdateFailed},
-                    .lamps = Uploaded, .requests = UntilBase});
-    rows.push_back({.name = "hangUpAtGreeting", .terminal = Fault([](auto& o) { o.hangUpAt = SynOk; }),
-                    .lamps = Off, .requests = UntilUpload});
-    rows.push_back({.name = "hangUpMidChecks", .terminal = Fault([](auto& o) { o.hangUpAt = SecondCheck; }),
-                    .boxes = {UpdateFailed}, .lamps = Greeted, .requests = UntilUpload});
-    rows.push_back({.name = "hangUpMidDownload", .terminal = Fault([](auto& o) { o.hangUpAt = RecordAck; }),
-                    .boxes = {UpdateFailed}, .lamps = Uploaded, .requests = UntilBase});
+                    .terminal = Fault([](auto& o) { o.trailingSpaceFrom = FinOkEcho; }),
+                    .boxes = {UpdateFailed},
+                    .lamps = Uploaded,
+                    .requests = UntilBase});
+    rows.push_back({.name = "hangUpAtGreeting",
+                    .terminal = Fault([](auto& o) { o.hangUpAt = SynOk; }),
+                    .lamps = Off,
+                    .requests = UntilUpload});
+    rows.push_back({.name = "hangUpMidChecks",
+                    .terminal = Fault([](auto& o) { o.hangUpAt = SecondCheck; }),
+                    .boxes = {UpdateFailed},
+                    .lamps = Greeted,
+                    .requests = UntilUpload});
+    rows.push_back({.name = "hangUpMidDownload",
+                    .terminal = Fault([](auto& o) { o.hangUpAt = RecordAck; }),
+                    .boxes = {UpdateFailed},
+                    .lamps = Uploaded,
+                    .requests = UntilBase});
     rows.push_back({.name = "hangUpMidDownloadVersion2",
-                    .terminal = Fault([](auto& o) { o.hangUpAt = RecordAck + 2; }, 2), .boxes = {UpdateFailed},
-                    .lamps = Uploaded, .requests = UntilBase});
+                    .terminal = Fault([](auto& o) { o.hangUpAt = RecordAck + 2; }, 2),
+                    .boxes = {UpdateFailed},
+                    .lamps = Uploaded,
+                    .requests = UntilBase});
     return rows;
 }
 
 std::vector<FlowCase> OperatorRows()
 {
     std::vector<FlowCase> rows;
-    rows.push_back({.name = "closedWhileGreeting", .terminal = Fault([](auto& o) { o.silenceFrom = SynOk; }),
-                    .interrupt = {Interrupt::Act::Close, Greeting, "<KVZSYN>"}, .lamps = Off,
+    rows.push_back({.name = "closedWhileGreeting",
+                    .terminal = Fault([](auto& o) { o.silenceFrom = SynOk; }),
+                    .interrupt = {Interrupt::Act::Close, Greeting, "<KVZSYN>"},
+                    .lamps = Off,
                     .requests = UntilUpload});
     // The upload's failure caused by the close still shows its box.
-    rows.push_back({.name = "closedMidChecks", .terminal = Fault([](auto& o) { o.silenceFrom = SecondCheck; }),
-                    .interrupt = {Interrupt::Act::Close, Updating, "<WAITUP>"}, .boxes = {UpdateFailed},
-                    .lamps = Greeted, .requests = UntilUpload});
+    rows.push_back({.name = "closedMidChecks",
+                    .terminal = Fault([](auto& o) { o.silenceFrom = SecondCheck; }),
+                    .interrupt = {Interrupt::Act::Close, Updating, "<WAITUP>"},
+                    .boxes = {UpdateFailed},
+                    .lamps = Greeted,
+                    .requests = UntilUpload});
     // A deaf cradle on COM7; the operator picks COM8 while the console is still connecting,
     // and the flow starts over there.
-    rows.push_back({.name = "portChangedWhileConnecting", .terminal = Fault([](auto& o) { o.cradleSpeed = 4800; }),
-                    .interrupt = {Interrupt::Act::ChangePort, Connecting, ""}, .boxes = {Success}, .lamps = AllGreen,
+    rows.push_back({.name = "portChangedWhileConnecting",
+                    .terminal = Fault([](auto& o) { o.cradleSpeed = 4800; }),
+                    .interrupt = {Interrupt::Act::ChangePort, Connecting, ""},
+                    .boxes = {Success},
+                    .lamps = AllGreen,
                     .requests = {"31", "41 2", "61 D4", "51 77"}});
     return rows;
 }
@@ -431,8 +520,9 @@ TEST_F(ConsoleFlowState, aRunLeavesTheChoicesForTheNextAndTheTicketListFollows)
 
     flow.OnImprimer();
     const Endpoints endpoints = Service().GetEndpoints();
-    EXPECT_EQ(m_view.urls, std::vector<std::string>{endpoints.production + "/web/getListeBilletsPdf.php4?idRep=77&login="
-                                                    + TestService::Login + "&password=" + TestService::Password});
+    EXPECT_EQ(m_view.urls,
+              std::vector<std::string>{endpoints.production + "/web/getListeBilletsPdf.php4?idRep=77&login="
+                                       + TestService::Login + "&password=" + TestService::Password});
 }
 
 }  // namespace

@@ -28,7 +28,8 @@ void FakeConsoleView::ShowPorts(const std::vector<std::string>& names, const std
     const auto startsWith = [&](const std::string& name) {
         return name.size() >= preferred.size()
                && std::equal(preferred.begin(), preferred.end(), name.begin(), [](char a, char b) {
-                      return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+                      return std::tolower(static_cast<unsigned char>(a))
+                             == std::tolower(static_cast<unsigned char>(b));
                   });
     };
     const auto found = std::find_if(ports.begin(), ports.end(), startsWith);

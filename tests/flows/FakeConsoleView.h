@@ -30,12 +30,13 @@ public:
     void ShowEvent(const std::string& label) override { eventLabel = label; }
     void ShowPerformance(const std::string& dateTime) override { performance = dateTime; }
     void ShowMessage(const std::string& text, const std::string& caption, MessageIcon icon) override;
-    std::string ChooseFromList(const std::string& title, const CFileStringList& entries, DisplayMode mode) override;
+    std::string ChooseFromList(const std::string& title, const CFileStringList& entries,
+                               DisplayMode mode) override;
     std::string RunBusy(std::function<std::string()> work) override;
     std::string RunQuiet(std::function<std::string()> work) override;
     void OpenUrl(const std::string& url) override { urls.push_back(url); }
     void SetFlowRunning(bool running) override { flowRunning = running; }
-    void KeepKeyboardFocus() override {}
+    void KeepKeyboardFocus() override { }
 
     void Begin(int maximum) override;
     void SetPosition(int position) override { progressPosition = position; }

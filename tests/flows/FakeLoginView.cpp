@@ -51,7 +51,8 @@ bool FakeLoginView::WaitForCaptions(std::size_t count, std::chrono::milliseconds
 {
     const auto end = std::chrono::steady_clock::now() + timeout;
     while (captions.size() < count) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
         if (left.count() <= 0 || !HandleOne(left)) {
             return false;
         }

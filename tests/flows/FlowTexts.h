@@ -15,14 +15,19 @@ struct Box
     bool operator==(const Box&) const = default;
 };
 
-inline const Box Success{"Information", "Mise \xE0 jour effectu\xE9" "e avec succ\xE9s.", MessageIcon::Information};
+inline const Box Success{"Information",
+                         "Mise \xE0 jour effectu\xE9"
+                         "e avec succ\xE9s.",
+                         MessageIcon::Information};
 inline const Box UpdateFailed{"Erreur",
                               "Une erreur s'est produite durant la mise \xE0 jour.\r\n"
-                              "Veuillez recommencer la proc\xE9" "dure.",
+                              "Veuillez recommencer la proc\xE9"
+                              "dure.",
                               MessageIcon::Stop};
 inline const Box ConnexionError{"Impossible de continuer",
                                 "Erreur de connexion \xE0 Internet\r\n"
-                                "Veuillez r\xE9tablir la connexion et r\xE9" "essayer.",
+                                "Veuillez r\xE9tablir la connexion et r\xE9"
+                                "essayer.",
                                 MessageIcon::Stop};
 inline const Box BadLog{"Impossible de continuer", "Erreur de mot de passe,\r\nVeuillez vous reconnecter.",
                         MessageIcon::Stop};
@@ -36,6 +41,7 @@ inline const Box ErrorWeb{"Erreur fatale",
                           MessageIcon::Stop};
 inline const Box NoEvent{"Information", "Aucun \xE9v\xE8nement n'est actuellement disponible.",
                          MessageIcon::Information};
-inline const Box NoPerformance{"Information", "Aucune repr\xE9sentation disponible", MessageIcon::Information};
+inline const Box NoPerformance{"Information", "Aucune repr\xE9sentation disponible",
+                               MessageIcon::Information};
 
 std::string Describe(const std::vector<Box>& boxes);

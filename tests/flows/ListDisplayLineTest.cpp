@@ -28,7 +28,8 @@ TEST(ListDisplayLine, eachModeShowsItsPartOfTheEntryCutToWhatARowHolds_StricterT
         {std::string(kMaxShownBytes, 'y') + ";7", ModeEvent, std::string(kMaxShownBytes, 'y')},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(ListDisplayLine(c.entry, c.mode), c.shown) << c.entry.substr(0, 40) << " in mode " << c.mode;
+        EXPECT_EQ(ListDisplayLine(c.entry, c.mode), c.shown)
+            << c.entry.substr(0, 40) << " in mode " << c.mode;
     }
 }
 

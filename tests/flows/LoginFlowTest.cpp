@@ -50,7 +50,8 @@ protected:
         m_flow.emplace(m_view, LoginSetup{m_folder, "test", Service().GetEndpoints(), 10min});
         m_flow->Start();
         EXPECT_TRUE(m_view.WaitForCaptions(1, kProbeOutlasted));
-        EXPECT_EQ(m_view.captions, std::vector<std::string>{Connected}) << "the first probe did not see the service";
+        EXPECT_EQ(m_view.captions, std::vector<std::string>{Connected})
+            << "the first probe did not see the service";
         m_view.login = TestService::Login;
         m_view.password = password;
         m_view.keep = keep;
@@ -126,8 +127,7 @@ void PrintTo(const AnswerCase& c, std::ostream* out)
 }
 
 class LoginAnswers : public LoginFlowTest, public testing::WithParamInterface<AnswerCase>
-{
-};
+{ };
 
 TEST_P(LoginAnswers, eachRefusalShowsItsBoxAndChangesNothing)
 {
@@ -150,18 +150,24 @@ TEST_P(LoginAnswers, eachRefusalShowsItsBoxAndChangesNothing)
 INSTANTIATE_TEST_SUITE_P(
     Answers, LoginAnswers,
     testing::Values(
-        AnswerCase{"badLog", "wrong", std::nullopt,
+        AnswerCase{"badLog",
+                   "wrong",
+                   std::nullopt,
                    {CannotGoOn, "Identifiant et / ou mot de passe erron\xE9(s)", MessageIcon::Stop}},
-        AnswerCase{"noLogAvailable", TestService::Password,
+        AnswerCase{"noLogAvailable",
+                   TestService::Password,
                    SimFault{.operation = 21, .contentType = "text/plain", .body = "<NO LOG AVAILABLE>"},
-                   {CannotGoOn, "Veuillez vous connecter pour valider vos login et mot de passe.", MessageIcon::Stop}},
-        AnswerCase{"serverError", TestService::Password, SimFault{.operation = 21, .contentType = "text/ko"}, Fatal},
+                   {CannotGoOn, "Veuillez vous connecter pour valider vos login et mot de passe.",
+                    MessageIcon::Stop}},
+        AnswerCase{"serverError", TestService::Password, SimFault{.operation = 21, .contentType = "text/ko"},
+                   Fatal},
         AnswerCase{"unknownContentType", TestService::Password,
                    SimFault{.operation = 21, .contentType = "text/html"}, Fatal},
         AnswerCase{"emptyBody", TestService::Password,
                    SimFault{.operation = 21, .contentType = "text/plain", .body = ""}, Fatal},
         AnswerCase{"statusError", TestService::Password,
-                   SimFault{.operation = 21, .contentType = "text/plain", .status = 500, .body = "oops"}, Fatal},
+                   SimFault{.operation = 21, .contentType = "text/plain", .status = 500, .body = "oops"},
+                   Fatal},
         AnswerCase{"goodLogInsideALongerBody", TestService::Password,
                    SimFault{.operation = 21, .contentType = "text/plain", .body = "<GOOD LOG>\n"}, Fatal}),
     [](const testing::TestParamInfo<AnswerCase>& info) { return std::string(info.param.name); });
@@ -179,8 +185,7 @@ void PrintTo(const KeepCase& c, std::ostream* out)
 }
 
 class GoodLogin : public LoginFlowTest, public testing::WithParamInterface<KeepCase>
-{
-};
+{ };
 
 TEST_P(GoodLogin, savesTheSettingsRunsTheConsoleThenCloses)
 {
@@ -206,10 +211,11 @@ TEST_P(GoodLogin, savesTheSettingsRunsTheConsoleThenCloses)
     flow.StopProbe();
 }
 
-INSTANTIATE_TEST_SUITE_P(KeepBox, GoodLogin,
-                         testing::Values(KeepCase{"ticked", true, TestService::Password},
-                                         KeepCase{"unticked_passwordNotWritten_StricterThanProtocol", false, ""}),
-                         [](const testing::TestParamInfo<KeepCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    KeepBox, GoodLogin,
+    testing::Values(KeepCase{"ticked", true, TestService::Password},
+                    KeepCase{"unticked_passwordNotWritten_StricterThanProtocol", false, ""}),
+    [](const testing::TestParamInfo<KeepCase>& info) { return std::string(info.param.name); });
 
 // "&Valider" reached again while the console runs (its window is modal, but a key or click
 // queued before it opened still arrives) starts no second console over the first.

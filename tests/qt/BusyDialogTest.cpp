@@ -124,7 +124,8 @@ TEST(BusyDialog, webExchangeRunsOnTheWorkerAndReturnsTheBodyByteForByte)
     service.WriteData("events.txt", events);
     const auto exchange = [&service](const std::string& password) {
         return RunBusy(nullptr, [&service, password] {
-            return WebExchange(service.GetEndpoints(), true, OpListEvents, TestService::Login, password, "", "");
+            return WebExchange(service.GetEndpoints(), true, OpListEvents, TestService::Login, password, "",
+                               "");
         });
     };
     EXPECT_EQ(exchange(TestService::Password), events);
@@ -136,8 +137,7 @@ TEST(BusyDialog, webExchangeRunsOnTheWorkerAndReturnsTheBodyByteForByte)
 
 TEST(BusyDialog, workThatThrowsEndsTheWaitWithAnError)
 {
-    EXPECT_EQ(RunBusy(nullptr, []() -> std::string { throw std::runtime_error("boom"); }),
-              "<ERROR WEB>");
+    EXPECT_EQ(RunBusy(nullptr, []() -> std::string { throw std::runtime_error("boom"); }), "<ERROR WEB>");
 }
 
 }  // namespace

@@ -183,8 +183,7 @@ struct RememberedCase
 };
 
 class RememberedPort : public ConsoleFixture, public testing::WithParamInterface<RememberedCase>
-{
-};
+{ };
 
 TEST_P(RememberedPort, isSelectedByCaseInsensitivePrefixElseTheFirstItem)
 {
@@ -203,16 +202,16 @@ TEST_P(RememberedPort, isSelectedByCaseInsensitivePrefixElseTheFirstItem)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Files, RememberedPort,
-    testing::Values(RememberedCase{"exactName", "COM250\r\n", QStringLiteral("COM250")},
-                    RememberedCase{"lowerCase", "com99\r\n", QStringLiteral("COM99")},
-                    RememberedCase{"prefix", "COM25\r\n", QStringLiteral("COM250")},
-                    RememberedCase{"onlyTheFirstLineCounts", "COM99\r\nCOM100\r\n", QStringLiteral("COM99")},
-                    RememberedCase{"missingFile", std::nullopt, QString()},
-                    RememberedCase{"emptyFile", "", QString()},
-                    RememberedCase{"portGone", "COM42\r\n", QString()}),
-    [](const testing::TestParamInfo<RememberedCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Files, RememberedPort,
+                         testing::Values(RememberedCase{"exactName", "COM250\r\n", QStringLiteral("COM250")},
+                                         RememberedCase{"lowerCase", "com99\r\n", QStringLiteral("COM99")},
+                                         RememberedCase{"prefix", "COM25\r\n", QStringLiteral("COM250")},
+                                         RememberedCase{"onlyTheFirstLineCounts", "COM99\r\nCOM100\r\n",
+                                                        QStringLiteral("COM99")},
+                                         RememberedCase{"missingFile", std::nullopt, QString()},
+                                         RememberedCase{"emptyFile", "", QString()},
+                                         RememberedCase{"portGone", "COM42\r\n", QString()}),
+                         [](const testing::TestParamInfo<RememberedCase>& info) { return info.param.name; });
 
 TEST_F(ConsoleStart, choosingAnotherPortSavesNothing)
 {
@@ -239,8 +238,7 @@ struct UrlCase
 };
 
 class TicketList : public ConsoleFixture, public testing::WithParamInterface<UrlCase>
-{
-};
+{ };
 
 TEST_P(TicketList, opensTheProductionHostsListWithEveryValueEncoded_StricterThanProtocol)
 {

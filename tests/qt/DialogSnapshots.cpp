@@ -75,7 +75,8 @@ int main(int argc, char** argv)
     consoleUi.eventButton->LoadBitmaps(158, 160, 0, 163);
     consoleUi.printButton->LoadBitmaps(204, 205, 0, 206);
     consoleUi.drainButton->LoadBitmaps(211, 214, 0, 213);
-    for (auto* lamp : {consoleUi.lampConnected, consoleUi.lampServiceUpdated, consoleUi.lampTerminalUpdated}) {
+    for (auto* lamp :
+         {consoleUi.lampConnected, consoleUi.lampServiceUpdated, consoleUi.lampTerminalUpdated}) {
         lamp->LoadBitmaps(209, 0, 0, 208);
     }
     for (QLabel* label : {consoleUi.eventCaption, consoleUi.portCaption, consoleUi.statusCaption}) {

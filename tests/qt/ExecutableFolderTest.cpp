@@ -34,7 +34,8 @@ TEST(SettingsFolder, besideTheProgramWhenWritableElseInTheUsersConfigFolder)
 
     const std::string fallback = SettingsFolder(temp + "/missing/");
     EXPECT_EQ(fallback, temp + "/config/dadudez/");
-    struct stat info {};
+    struct stat info
+    { };
     ASSERT_EQ(stat(fallback.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0700u);
 
@@ -56,12 +57,15 @@ TEST(SettingsFolder, linkedOrForeignFolderIsRefusedAndLeftAlone_Mended)
     setenv("XDG_CONFIG_HOME", (temp + "/config").c_str(), 1);
     const std::string folder = temp + "/config/dadudez";
 
-    const struct {
+    const struct
+    {
         const char* name;
         void (*plant)(const std::string& folder, const std::string& shared);
     } cases[] = {
-        {"link to a shared folder", [](const std::string& f, const std::string& s) { std::filesystem::create_directory_symlink(s, f); }},
-        {"link to a file", [](const std::string& f, const std::string& s) { std::filesystem::create_symlink(s + "/file", f); }},
+        {"link to a shared folder",
+         [](const std::string& f, const std::string& s) { std::filesystem::create_directory_symlink(s, f); }},
+        {"link to a file",
+         [](const std::string& f, const std::string& s) { std::filesystem::create_symlink(s + "/file", f); }},
         {"a file", [](const std::string& f, const std::string&) { std::ofstream(f) << "x"; }},
     };
     std::ofstream(shared + "/file") << "x";
@@ -71,7 +75,8 @@ TEST(SettingsFolder, linkedOrForeignFolderIsRefusedAndLeftAlone_Mended)
         testing::internal::CaptureStderr();
         EXPECT_EQ(SettingsFolder(programFolder), programFolder) << c.name;
         EXPECT_NE(testing::internal::GetCapturedStderr().find(folder), std::string::npos) << c.name;
-        struct stat info {};
+        struct stat info
+        { };
         ASSERT_EQ(stat(shared.c_str(), &info), 0);
         EXPECT_EQ(info.st_mode & 07777, 01777u) << c.name;
     }

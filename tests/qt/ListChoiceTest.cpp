@@ -63,8 +63,7 @@ struct DisplayCase
 };
 
 class ListChoiceDisplay : public testing::TestWithParam<DisplayCase>
-{
-};
+{ };
 
 TEST_P(ListChoiceDisplay, sortsItsCopyShowsOneLineAnEntryAndReturnsTheWholeEntry)
 {
@@ -86,26 +85,25 @@ TEST_P(ListChoiceDisplay, sortsItsCopyShowsOneLineAnEntryAndReturnsTheWholeEntry
 
 INSTANTIATE_TEST_SUITE_P(
     Modes, ListChoiceDisplay,
-    testing::Values(
-        DisplayCase{"eventsByTextWithTheirLabels",
-                    {"Zoo;1", "Op\xE9ra;2", "Abba;3"},
-                    ModeEvent,
-                    {QStringLiteral("Abba"), QStringLiteral("Opéra"), QStringLiteral("Zoo")},
-                    1,
-                    "Op\xE9ra;2"},
-        DisplayCase{"performancesEarliestFirstAsDates",
-                    {"150320252030;8", "010320251430;7", "010320252030;9\r"},
-                    ModePerformance,
-                    {QStringLiteral("01/03/2025   14:30"), QStringLiteral("01/03/2025   20:30"),
-                     QStringLiteral("15/03/2025   20:30")},
-                    1,
-                    "010320252030;9\r"},
-        DisplayCase{"rawEntriesAsTheyStand",
-                    {"b;2", "a;1", "sans id"},
-                    ModeRaw,
-                    {QStringLiteral("a;1"), QStringLiteral("b;2"), QStringLiteral("sans id")},
-                    2,
-                    "sans id"}),
+    testing::Values(DisplayCase{"eventsByTextWithTheirLabels",
+                                {"Zoo;1", "Op\xE9ra;2", "Abba;3"},
+                                ModeEvent,
+                                {QStringLiteral("Abba"), QStringLiteral("Opéra"), QStringLiteral("Zoo")},
+                                1,
+                                "Op\xE9ra;2"},
+                    DisplayCase{"performancesEarliestFirstAsDates",
+                                {"150320252030;8", "010320251430;7", "010320252030;9\r"},
+                                ModePerformance,
+                                {QStringLiteral("01/03/2025   14:30"), QStringLiteral("01/03/2025   20:30"),
+                                 QStringLiteral("15/03/2025   20:30")},
+                                1,
+                                "010320252030;9\r"},
+                    DisplayCase{"rawEntriesAsTheyStand",
+                                {"b;2", "a;1", "sans id"},
+                                ModeRaw,
+                                {QStringLiteral("a;1"), QStringLiteral("b;2"), QStringLiteral("sans id")},
+                                2,
+                                "sans id"}),
     [](const testing::TestParamInfo<DisplayCase>& info) { return info.param.name; });
 
 TEST(ListChoice, okIsDisabledAndDoesNothingUntilALineIsSelected)
@@ -132,7 +130,8 @@ TEST(ListChoice, okIsDisabledAndDoesNothingUntilALineIsSelected)
 // with a single line each of them lands on the line that is already current.
 TEST(ListChoice, movingKeysSelectALineAndEnableOk)
 {
-    const struct {
+    const struct
+    {
         std::vector<std::string> entries;
         Qt::Key key;
         std::string chosen;

@@ -107,10 +107,7 @@ protected:
         ASSERT_TRUE(Valider()->isEnabled());
     }
 
-    bool SettingsWritten() const
-    {
-        return std::filesystem::exists(m_folder + CConfigDadudez::kFileName);
-    }
+    bool SettingsWritten() const { return std::filesystem::exists(m_folder + CConfigDadudez::kFileName); }
 
     std::string m_folder;
     std::unique_ptr<CDlAccueil> m_dialog;
@@ -179,8 +176,7 @@ struct AnswerCase
 };
 
 class LoginAnswers : public LoginDialog, public testing::WithParamInterface<AnswerCase>
-{
-};
+{ };
 
 TEST_P(LoginAnswers, eachRefusalShowsItsBoxAndLeavesTheDialogAsItWas)
 {
@@ -242,8 +238,8 @@ const QString FatalCaption = QStringLiteral("Erreur fatale");
 INSTANTIATE_TEST_SUITE_P(
     Answers, LoginAnswers,
     testing::Values(
-        AnswerCase{"badLog", "wrong", std::nullopt, QStringLiteral("Identifiant et / ou mot de passe erroné(s)"),
-                   CannotGoOn},
+        AnswerCase{"badLog", "wrong", std::nullopt,
+                   QStringLiteral("Identifiant et / ou mot de passe erroné(s)"), CannotGoOn},
         AnswerCase{"noLogAvailable", TestService::Password,
                    SimFault{.operation = 21, .contentType = "text/plain", .body = "<NO LOG AVAILABLE>"},
                    QStringLiteral("Veuillez vous connecter pour valider vos login et mot de passe."),
@@ -255,8 +251,8 @@ INSTANTIATE_TEST_SUITE_P(
         AnswerCase{"emptyBody", TestService::Password,
                    SimFault{.operation = 21, .contentType = "text/plain", .body = ""}, Fatal, FatalCaption},
         AnswerCase{"statusError", TestService::Password,
-                   SimFault{.operation = 21, .contentType = "text/plain", .status = 500, .body = "oops"}, Fatal,
-                   FatalCaption},
+                   SimFault{.operation = 21, .contentType = "text/plain", .status = 500, .body = "oops"},
+                   Fatal, FatalCaption},
         AnswerCase{"goodLogInsideALongerBody", TestService::Password,
                    SimFault{.operation = 21, .contentType = "text/plain", .body = "<GOOD LOG>\n"}, Fatal,
                    FatalCaption}),
@@ -271,8 +267,7 @@ struct KeepCase
 };
 
 class GoodLogin : public LoginDialog, public testing::WithParamInterface<KeepCase>
-{
-};
+{ };
 
 TEST_P(GoodLogin, savesTheSettingsRunsTheConsoleAndEnds)
 {
@@ -298,10 +293,11 @@ TEST_P(GoodLogin, savesTheSettingsRunsTheConsoleAndEnds)
     EXPECT_EQ(saved.IsKeepPassword(), c.storedKeep);
 }
 
-INSTANTIATE_TEST_SUITE_P(KeepBox, GoodLogin,
-                         testing::Values(KeepCase{"ticked", true, TestService::Password, true},
-                                         KeepCase{"unticked_passwordNotWritten_StricterThanProtocol", false, "", false}),
-                         [](const testing::TestParamInfo<KeepCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    KeepBox, GoodLogin,
+    testing::Values(KeepCase{"ticked", true, TestService::Password, true},
+                    KeepCase{"unticked_passwordNotWritten_StricterThanProtocol", false, "", false}),
+    [](const testing::TestParamInfo<KeepCase>& info) { return std::string(info.param.name); });
 
 TEST_F(LoginDialog, startsWithTheRememberedLoginAndOnlyAKeptPassword)
 {
@@ -360,8 +356,7 @@ TEST_F(LoginDialog, enterOnAFocusedValiderNeitherValidatesNorCloses)
 TEST_F(LoginDialog, validerWhileAConsoleRunsOpensNoSecondConsole_Mended)
 {
     int consoles = 0;
-    LoginContext context{m_folder, "", Service().GetEndpoints(), 50ms,
-                         [&](QWidget*, const ConsoleSession&) {
+    LoginContext context{m_folder, "", Service().GetEndpoints(), 50ms, [&](QWidget*, const ConsoleSession&) {
                              // However it is reached, "&Valider" does nothing while a console exists.
                              if (++consoles == 1) {
                                  Valider()->click();

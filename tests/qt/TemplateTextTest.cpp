@@ -32,8 +32,8 @@ void ExpectTextsFit(CMorvDialog& dialog)
         }
         for (const QString& text : texts) {
             EXPECT_LE(label->fontMetrics().horizontalAdvance(text), label->contentsRect().width())
-                << dialog.kTemplateId() << " " << label->objectName().toStdString() << " \"" << text.toStdString()
-                << "\"";
+                << dialog.kTemplateId() << " " << label->objectName().toStdString() << " \""
+                << text.toStdString() << "\"";
         }
         EXPECT_LE(label->fontMetrics().height(), label->height()) << label->objectName().toStdString();
     }
@@ -43,7 +43,8 @@ void ExpectTextsFit(CMorvDialog& dialog)
         option.initFrom(box);
         option.text = box->text();
         const QRect room = box->style()->subElementRect(QStyle::SE_CheckBoxContents, &option, box);
-        EXPECT_LE(box->fontMetrics().horizontalAdvance(box->text()), room.width()) << box->text().toStdString();
+        EXPECT_LE(box->fontMetrics().horizontalAdvance(box->text()), room.width())
+            << box->text().toStdString();
     }
 }
 

@@ -11,20 +11,19 @@ struct Case
 };
 
 class TestModeCases : public testing::TestWithParam<Case>
-{
-};
+{ };
 
 TEST_P(TestModeCases, onlyTheFirstWordCounts)
 {
-    EXPECT_EQ(ParseTestMode(GetParam().commandLine), GetParam().testMode) << '"' << GetParam().commandLine << '"';
+    EXPECT_EQ(ParseTestMode(GetParam().commandLine), GetParam().testMode)
+        << '"' << GetParam().commandLine << '"';
 }
 
 INSTANTIATE_TEST_SUITE_P(CommandLines, TestModeCases,
                          testing::Values(Case{"test", true}, Case{"test more words", true},
-                                         Case{"   test", true}, Case{"test  ", true},
-                                         Case{"", false}, Case{"   ", false}, Case{"TEST", false},
-                                         Case{"Test", false}, Case{"tests", false},
-                                         Case{"tes", false}, Case{"other test", false},
+                                         Case{"   test", true}, Case{"test  ", true}, Case{"", false},
+                                         Case{"   ", false}, Case{"TEST", false}, Case{"Test", false},
+                                         Case{"tests", false}, Case{"tes", false}, Case{"other test", false},
                                          Case{"test\tmore", false}));
 
 TEST(JoinArguments, joinsTheArgumentsAfterTheProgramNameWithSpaces)

@@ -14,8 +14,7 @@ struct Case
 };
 
 class Win1252Cases : public testing::TestWithParam<Case>
-{
-};
+{ };
 
 TEST_P(Win1252Cases, decodesAndEncodesBackToTheSameBytes)
 {
@@ -27,12 +26,20 @@ TEST_P(Win1252Cases, decodesAndEncodesBackToTheSameBytes)
 INSTANTIATE_TEST_SUITE_P(
     Texts, Win1252Cases,
     testing::Values(Case{"ascii", "Login", QStringLiteral("Login")},
-                    Case{"latin1", "Op\xE9ra \xE0 l'\xEE" "le", QStringLiteral("Opéra à l'île")},
-                    Case{"euro", "\x80" "5", QStringLiteral("€5")},
+                    Case{"latin1",
+                         "Op\xE9ra \xE0 l'\xEE"
+                         "le",
+                         QStringLiteral("Opéra à l'île")},
+                    Case{"euro",
+                         "\x80"
+                         "5",
+                         QStringLiteral("€5")},
                     Case{"oe_ligature_and_dagger", "\x8C\x9C\x86", QStringLiteral("Œœ†")},
-                    Case{"quotes_and_dashes", "\x93" "a\x94\x96\x97", QStringLiteral("“a”–—")},
-                    Case{"y_diaeresis", "\x9F\xFF", QStringLiteral("Ÿÿ")},
-                    Case{"empty", "", QString()}),
+                    Case{"quotes_and_dashes",
+                         "\x93"
+                         "a\x94\x96\x97",
+                         QStringLiteral("“a”–—")},
+                    Case{"y_diaeresis", "\x9F\xFF", QStringLiteral("Ÿÿ")}, Case{"empty", "", QString()}),
     [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 TEST(Win1252, everyByteSurvivesARoundTrip)

@@ -6,8 +6,7 @@
 
 #include <vector>
 
-namespace
-{
+namespace {
 
 using Lines = std::vector<std::string>;
 
@@ -107,4 +106,4 @@ TEST_F(CConfigDadudezTest, keepFlag_isExactlyKEEP)
     }
 }
 
-} // namespace
+}  // namespace

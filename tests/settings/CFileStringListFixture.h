@@ -60,4 +60,3 @@ protected:
     TempFolder m_folder;
     std::filesystem::path m_previous;
 };
-

@@ -6,8 +6,7 @@
 
 #include <vector>
 
-namespace
-{
+namespace {
 
 struct LoadCase
 {
@@ -24,8 +23,7 @@ void PrintTo(const LoadCase& c, std::ostream* os)
 }
 
 class CFileStringListLoadTest : public CFileStringListTest, public testing::WithParamInterface<LoadCase>
-{
-};
+{ };
 
 TEST_P(CFileStringListLoadTest, loadsPlainFile)
 {
@@ -40,24 +38,24 @@ TEST_P(CFileStringListLoadTest, loadsPlainFile)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CFileStringListLoadTest,
-    testing::Values(
-        LoadCase{"checksumEmptyFileFails", "", true, -2, {}},
-        LoadCase{"checksumOnlyZeroLineIsEmptyList", "0000\r\n", true, 0, {}},
-        LoadCase{"checksumLastLineWithoutLineEnd", "abc\r\n404A123", true, 0, {"abc"}},
-        LoadCase{"checksumWorkedExample", "abc\r\n404A123\r\n", true, 0, {"abc"}},
-        LoadCase{"checksumIgnoresLineEnds", "a\r\nbc\r\n404A123\r\n", true, 0, {"a", "bc"}},
-        LoadCase{"checksumEmptyEntryCountsNothing", "\r\nabc\r\n404A123\r\n", true, 0, {"", "abc"}},
-        LoadCase{"checksumLowercaseFails", "abc\r\n404a123\r\n", true, -2, {}},
-        LoadCase{"checksumWrongFails", "abd\r\n404A123\r\n", true, -2, {}},
-        LoadCase{"checksumLineFeedOnly", "abc\n404A123\n", true, 0, {"abc"}},
-        LoadCase{"plainEmptyFileIsOneEmptyEntry", "", false, 0, {""}},
-        LoadCase{"plainThreeLines", "x\r\ny\r\nz\r\n", false, 0, {"x", "y", "z"}},
-        LoadCase{"plainLastLineWithoutLineEnd", "x\r\ny\r\nz", false, 0, {"x", "y", "z"}},
-        LoadCase{"plainMixedLineEnds", "x\ny\r\nz\n", false, 0, {"x", "y", "z"}},
-        LoadCase{"plainEmptyLastLine", "x\r\n\r\n", false, 0, {"x", ""}},
-        LoadCase{"plainLoneCarriageReturnKept", "a\rb\r\nc\r", false, 0, {"a\rb", "c\r"}},
-        LoadCase{"plainNulByteKept", Bytes("a\0b\r\n", 5), false, 0, {Bytes("a\0b", 3)}},
-        LoadCase{"plainHighBytesKept", "\xE9t\xE9\r\n", false, 0, {"\xE9t\xE9"}}),
+    testing::Values(LoadCase{"checksumEmptyFileFails", "", true, -2, {}},
+                    LoadCase{"checksumOnlyZeroLineIsEmptyList", "0000\r\n", true, 0, {}},
+                    LoadCase{"checksumLastLineWithoutLineEnd", "abc\r\n404A123", true, 0, {"abc"}},
+                    LoadCase{"checksumWorkedExample", "abc\r\n404A123\r\n", true, 0, {"abc"}},
+                    LoadCase{"checksumIgnoresLineEnds", "a\r\nbc\r\n404A123\r\n", true, 0, {"a", "bc"}},
+                    LoadCase{
+                        "checksumEmptyEntryCountsNothing", "\r\nabc\r\n404A123\r\n", true, 0, {"", "abc"}},
+                    LoadCase{"checksumLowercaseFails", "abc\r\n404a123\r\n", true, -2, {}},
+                    LoadCase{"checksumWrongFails", "abd\r\n404A123\r\n", true, -2, {}},
+                    LoadCase{"checksumLineFeedOnly", "abc\n404A123\n", true, 0, {"abc"}},
+                    LoadCase{"plainEmptyFileIsOneEmptyEntry", "", false, 0, {""}},
+                    LoadCase{"plainThreeLines", "x\r\ny\r\nz\r\n", false, 0, {"x", "y", "z"}},
+                    LoadCase{"plainLastLineWithoutLineEnd", "x\r\ny\r\nz", false, 0, {"x", "y", "z"}},
+                    LoadCase{"plainMixedLineEnds", "x\ny\r\nz\n", false, 0, {"x", "y", "z"}},
+                    LoadCase{"plainEmptyLastLine", "x\r\n\r\n", false, 0, {"x", ""}},
+                    LoadCase{"plainLoneCarriageReturnKept", "a\rb\r\nc\r", false, 0, {"a\rb", "c\r"}},
+                    LoadCase{"plainNulByteKept", Bytes("a\0b\r\n", 5), false, 0, {Bytes("a\0b", 3)}},
+                    LoadCase{"plainHighBytesKept", "\xE9t\xE9\r\n", false, 0, {"\xE9t\xE9"}}),
     [](const testing::TestParamInfo<LoadCase>& info) { return std::string(info.param.name); });
 
 TEST_F(CFileStringListTest, loadOfMissingFileOrFolder_clearsListAndRemembersPath)
@@ -96,7 +94,8 @@ TEST_F(CFileStringListTest, loadOfOversizedFile_isDamagedWithoutReadingIt_Mended
 {
     const std::size_t limit = CFileStringList::kMaxFileBytes;
     const std::string path = m_folder / "big.dat";
-    struct SizeCase {
+    struct SizeCase
+    {
         const char* name;
         std::string bytes;
         int32_t uncheckedStatus;
@@ -143,8 +142,7 @@ void PrintTo(const SaveCase& c, std::ostream* os)
 }
 
 class CFileStringListSaveTest : public CFileStringListTest, public testing::WithParamInterface<SaveCase>
-{
-};
+{ };
 
 TEST_P(CFileStringListSaveTest, writesCrLfLinesOverOldContent)
 {
@@ -276,4 +274,4 @@ TEST_F(CFileStringListTest, entryAccess)
     EXPECT_EQ(list.Get(0), "");
 }
 
-} // namespace
+}  // namespace

@@ -4,8 +4,7 @@
 
 #include <cctype>
 
-namespace
-{
+namespace {
 
 std::string AllBytesFrom1To255()
 {
@@ -61,8 +60,8 @@ TEST(LineScramblerTest, unscrambleNeverFailsOnForeignText)
     }
     EXPECT_EQ(UnscrambleLine(lower), "Zorazo");
 
-    for (const std::string& garbage : {std::string("not hex at all!"), std::string("\0\xFF\x80zz--  ", 10),
-                                      std::string(1001, 'G')}) {
+    for (const std::string& garbage :
+         {std::string("not hex at all!"), std::string("\0\xFF\x80zz--  ", 10), std::string(1001, 'G')}) {
         const std::string decoded = UnscrambleLine(garbage);
         EXPECT_EQ(decoded.size(), garbage.size() / 2);
         EXPECT_EQ(decoded.find('\0'), std::string::npos) << "entries never hold a NUL byte";
@@ -77,4 +76,4 @@ TEST(LineScramblerTest, nonHexPairReadsUpToItsFirstNonHexCharacter)
     EXPECT_EQ(UnscrambleLine("G3"), UnscrambleLine("00"));
 }
 
-} // namespace
+}  // namespace

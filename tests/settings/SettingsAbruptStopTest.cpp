@@ -105,7 +105,8 @@ TEST_P(AbruptStop, saveKilledAtRandomMoments_leavesOldOrNewFileWhole)
                 + b.SaveAs(m_path, GetParam().scramble, GetParam().checksum));
     }
     ::waitpid(timing, nullptr, 0);
-    const auto cycle = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
+    const auto cycle =
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
     std::mt19937 random(20250301);
     std::uniform_int_distribution<int64_t> delayUs(0, cycle.count() * 3 / 2);
     int midSave = 0;
@@ -130,8 +131,9 @@ TEST_P(AbruptStop, saveKilledAtRandomMoments_leavesOldOrNewFileWhole)
         ASSERT_TRUE(held == "old" || held == "new") << "after kill " << i << ": " << held;
         old += held == "old";
     }
-    std::cout << Kills << " kills over " << cycle.count() << " us, " << midSave << " with the temporary file present, " << old << " left the old file, "
-              << Kills - old << " the new one\n";
+    std::cout << Kills << " kills over " << cycle.count() << " us, " << midSave
+              << " with the temporary file present, " << old << " left the old file, " << Kills - old
+              << " the new one\n";
     EXPECT_GT(midSave, 0) << "no kill landed inside a save";
     EXPECT_GT(old, 0) << "no kill landed after the second save";
     EXPECT_LT(old, Kills) << "no kill landed after the first save";
@@ -239,7 +241,8 @@ TEST_P(AbruptStop, fullDiskAndReadOnlyFolder_keepOldFileWhole)
             }
             std::fclose(out);
         }
-        struct stat filled {};
+        struct stat filled
+        { };
         if (::stat(filler.c_str(), &filled) != 0 || ::truncate(filler.c_str(), filled.st_size - 4096) != 0) {
             return 6;
         }
@@ -276,7 +279,8 @@ TEST_P(AbruptStop, folderThatIsAFile_failsAndTouchesNothing)
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, AbruptStop,
-                         testing::Values(FileMode{"scrambledWithChecksum", true, true}, FileMode{"plain", false, false}),
+                         testing::Values(FileMode{"scrambledWithChecksum", true, true},
+                                         FileMode{"plain", false, false}),
                          [](const testing::TestParamInfo<FileMode>& info) { return info.param.name; });
 
 }  // namespace

@@ -14,12 +14,12 @@
 #include <string>
 #include <vector>
 
-namespace
-{
+namespace {
 
 unsigned PermissionsOf(const std::string& path)
 {
-    struct stat info {};
+    struct stat info
+    { };
     ::stat(path.c_str(), &info);
     return info.st_mode & 07777;
 }
@@ -34,11 +34,13 @@ TEST_F(CFileStringListTest, loadOfPipe_clearsListAndRemembersPath)
 TEST_F(CFileStringListTest, failedWrite_keepsOldTargetWhole)
 {
     // A file-size limit makes the write itself fail part-way (EFBIG), even as root.
-    struct sigaction ignore {};
-    struct sigaction previousAction {};
+    struct sigaction ignore
+    { };
+    struct sigaction previousAction
+    { };
     ignore.sa_handler = SIG_IGN;
     ASSERT_EQ(::sigaction(SIGXFSZ, &ignore, &previousAction), 0);
-    rlimit previousLimit {};
+    rlimit previousLimit{};
     ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &previousLimit), 0);
     const std::string target = m_folder / "target.dat";
     WriteBytes(target, "old\r\n");
@@ -85,7 +87,8 @@ TEST_F(CFileStringListTest, plantedLinks_areReplacedNotWrittenThrough)
 
     EXPECT_EQ(ReadBytes(outsideTarget), "theirs\n");
     EXPECT_EQ(ReadBytes(outsideTemporary), "theirs too\n");
-    struct stat info {};
+    struct stat info
+    { };
     ASSERT_EQ(::lstat(target.c_str(), &info), 0);
     EXPECT_TRUE(S_ISREG(info.st_mode));
     CFileStringList loaded;
@@ -105,4 +108,4 @@ TEST(CConfigDadudezPosixTest, savedFile_isOwnerOnlyEvenOverAWiderOldFile)
     EXPECT_EQ(PermissionsOf(path), 0600u);
 }
 
-} // namespace
+}  // namespace

@@ -9,8 +9,7 @@
 
 #include <windows.h>
 
-namespace
-{
+namespace {
 
 TEST(ExecutableFolderWin, isTheRunningProgramsFolderEndingWithABackslash)
 {
@@ -53,7 +52,8 @@ TEST(SettingsFolderWin, besideTheProgramWhenWritableElseInAppData)
     const std::string fallback = SettingsFolder(temp / "missing\\");
     EXPECT_EQ(fallback, temp / "Roaming\\Dadudez\\");
     EXPECT_TRUE(std::filesystem::is_directory(fallback));
-    EXPECT_EQ(SettingsFolder(temp / "missing\\"), fallback) << "a second start finds the folder made by the first";
+    EXPECT_EQ(SettingsFolder(temp / "missing\\"), fallback)
+        << "a second start finds the folder made by the first";
 }
 
 TEST(TemporaryPathWin, tildeInFrontOfTheNameAndTheProcessAfterItWhicheverSeparatorIsUsed)
@@ -77,10 +77,9 @@ class OtherProgramsHandle
 {
 public:
     OtherProgramsHandle(const std::string& path, DWORD access)
-        : m_handle(CreateFileA(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                               FILE_ATTRIBUTE_NORMAL, nullptr))
-    {
-    }
+        : m_handle(CreateFileA(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr))
+    { }
     ~OtherProgramsHandle() { Close(); }
     OtherProgramsHandle(const OtherProgramsHandle&) = delete;
     OtherProgramsHandle& operator=(const OtherProgramsHandle&) = delete;
@@ -127,4 +126,4 @@ TEST_F(CFileStringListTest, loadWhileAnotherProgramWrites_readsWhatIsThere)
     EXPECT_EQ(list.Lines(), Lines{"COM1"});
 }
 
-} // namespace
+}  // namespace

@@ -87,9 +87,11 @@ protected:
         m_boxes.Clear();
         Run(Flow::Evenement);
 
-        ASSERT_TRUE(SameBoxes(m_boxes.Messages(), {Success})) << "run " << run << "\n" << Describe(m_boxes.Messages());
+        ASSERT_TRUE(SameBoxes(m_boxes.Messages(), {Success})) << "run " << run << "\n"
+                                                              << Describe(m_boxes.Messages());
         ASSERT_EQ(Lamps(), (std::array<bool, 3>{true, true, true})) << "run " << run;
-        ASSERT_EQ(Service().Sim().UploadedIds(), (std::vector<std::string>{prefix + "a", prefix + "c"})) << "run " << run;
+        ASSERT_EQ(Service().Sim().UploadedIds(), (std::vector<std::string>{prefix + "a", prefix + "c"}))
+            << "run " << run;
         const auto base = m_terminal->Base();
         ASSERT_TRUE(base.has_value()) << "run " << run;
         ASSERT_EQ(base->lines.size(), BaseSent.size() + 2) << "run " << run;
@@ -123,8 +125,8 @@ TEST_F(Soak, dadudeznisationsInARow_holdNoMoreDescriptorsThreadsOrMemory)
     const long firstPeak = *std::max_element(resident.begin(), resident.begin() + Window);
     const long lastPeak = *std::max_element(resident.end() - Window, resident.end());
     std::cout << "after the warm-up run: " << start << "\nafter " << runs << " more runs: " << end
-              << "\nresident peak over runs 1-" << Window << ": " << firstPeak << " KiB, over the last " << Window
-              << ": " << lastPeak << " KiB\n";
+              << "\nresident peak over runs 1-" << Window << ": " << firstPeak << " KiB, over the last "
+              << Window << ": " << lastPeak << " KiB\n";
     EXPECT_LE(end.descriptors, start.descriptors);
     EXPECT_LE(end.threads, start.threads);
     EXPECT_LE(lastPeak, firstPeak + ResidentToleranceKiB);

@@ -109,8 +109,8 @@ void ConsoleFlows::StartTerminal(TerminalSimOptions options)
 DlMenu& ConsoleFlows::OpenConsole(Clock* terminalClock)
 {
     m_console = std::make_unique<DlMenu>(
-        ConsoleSession{m_folder, TestService::Login, TestService::Password, false, Service().GetEndpoints()}, nullptr,
-        terminalClock != nullptr ? *terminalClock : SteadyClock::Instance());
+        ConsoleSession{m_folder, TestService::Login, TestService::Password, false, Service().GetEndpoints()},
+        nullptr, terminalClock != nullptr ? *terminalClock : SteadyClock::Instance());
     m_console->show();
     EXPECT_EQ(Control<QComboBox>("portList")->currentText(), QStringLiteral("COM7"));
     return *m_console;

@@ -39,7 +39,6 @@ inline const Pick FirstOfMarch{true, QStringLiteral("01/03/2025   20:30")};
 // the test ends first.
 void WaitUntilThen(std::function<bool()> condition, std::function<void()> action, int remainingMs = 10000);
 
-
 // The console of one test, over the program's service and a terminal-sim on COM7, in a
 // ports folder of the test program's own (DADUDEZ_PORTS_DIR).
 class ConsoleFlows : public testing::Test

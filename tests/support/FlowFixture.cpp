@@ -42,7 +42,8 @@ std::vector<std::string> Forwarded(const std::vector<std::string>& checks)
 ReceivedBase ExpectedBase(Flow flow, int version)
 {
     if (flow == Flow::Vidange) {
-        return {"0", version == 1 ? std::vector<std::string>{"empty"} : std::vector<std::string>{"-", "-", "-"}};
+        return {"0",
+                version == 1 ? std::vector<std::string>{"empty"} : std::vector<std::string>{"-", "-", "-"}};
     }
     std::vector<std::string> lines = BaseSent;
     if (version == 2) {

@@ -16,7 +16,11 @@ inline const std::vector<std::string> Checks = {"A1;0", "B2;1", "C3;0"};
 // Folded on the way to the terminal: the header loses its first field.
 inline const std::vector<std::string> BaseSent = {"Opera 1 mars", "T1;Elise;A1", "T2;Zoe;B2"};
 
-enum class Flow { Evenement, Vidange };
+enum class Flow
+{
+    Evenement,
+    Vidange
+};
 
 // The service's events, performances and base as above; its faults and records cleared.
 void ResetServiceData(TestService& service);
@@ -57,7 +61,7 @@ std::vector<std::string> Requests(TestService& service);
 // the records; 12 the echo of "<FINOK>". In a drain 8 and 9 acknowledge "0" and "empty",
 // 10 echoes "<FINOK>".
 inline constexpr int SynOk = 1, VerifOk = 2, UploadAnswer = 3, CountLine = 4, SecondCheck = 6, CountAck = 8,
-              HeaderAck = 9, RecordAck = 10, FinOkEcho = 12, DrainFinOkEcho = 10;
+                     HeaderAck = 9, RecordAck = 10, FinOkEcho = 12, DrainFinOkEcho = 10;
 
 inline const std::vector<std::string> UntilUpload = {"31", "41 2"};
 inline const std::vector<std::string> UntilBatch = {"31", "41 2", "61 A1_C3"};

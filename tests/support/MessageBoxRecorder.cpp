@@ -1,10 +1,9 @@
 #include "MessageBoxRecorder.h"
 
 MessageBoxRecorder::MessageBoxRecorder()
-    : m_previous(SetMessageBoxInterceptor(
-          [this](const MessageBoxRequest& request) { m_messages.push_back(request); }))
-{
-}
+    : m_previous(
+        SetMessageBoxInterceptor([this](const MessageBoxRequest& request) { m_messages.push_back(request); }))
+{ }
 
 MessageBoxRecorder::~MessageBoxRecorder()
 {

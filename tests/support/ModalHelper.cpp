@@ -16,8 +16,8 @@ int& Generation()
     return generation;
 }
 
-void Poll(std::function<bool(QWidget*)> matches, std::function<void(QWidget*)> action,
-          const char* expected, QDeadlineTimer deadline, int generation)
+void Poll(std::function<bool(QWidget*)> matches, std::function<void(QWidget*)> action, const char* expected,
+          QDeadlineTimer deadline, int generation)
 {
     if (generation != Generation()) {
         return;

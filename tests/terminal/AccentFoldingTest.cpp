@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
-namespace
-{
+namespace {
 
 TEST(FoldAccents, foldsTheTableAndNothingElse)
 {
-    const struct {
+    const struct
+    {
         std::string in;
         std::string out;
     } cases[] = {
@@ -19,7 +19,8 @@ TEST(FoldAccents, foldsTheTableAndNothingElse)
         // é, Ü and Ç in a record; the rest of it untouched.
         {"12;Andr\xE9 M\xDCLLER;Fran\xC7ois;0", "12;Andre MULLER;FranCois;0"},
         // Æ, Œ, œ, Ý, ß, ×, ÷, € and the bytes around the table pass as they are.
-        {"\xC6\x8C\x9C\xDD\xDF\xD7\xF7\x80\xBF\xC6\xD0\xDE\xF0\xFD\xFE", "\xC6\x8C\x9C\xDD\xDF\xD7\xF7\x80\xBF\xC6\xD0\xDE\xF0\xFD\xFE"},
+        {"\xC6\x8C\x9C\xDD\xDF\xD7\xF7\x80\xBF\xC6\xD0\xDE\xF0\xFD\xFE",
+         "\xC6\x8C\x9C\xDD\xDF\xD7\xF7\x80\xBF\xC6\xD0\xDE\xF0\xFD\xFE"},
         {"plain ASCII; 0-9\r\n", "plain ASCII; 0-9\r\n"},
         {"", ""},
     };
@@ -28,4 +29,4 @@ TEST(FoldAccents, foldsTheTableAndNothingElse)
     }
 }
 
-} // namespace
+}  // namespace

@@ -8,8 +8,7 @@
 #include <chrono>
 #include <thread>
 
-namespace
-{
+namespace {
 
 using namespace std::chrono_literals;
 
@@ -20,7 +19,8 @@ uint64_t Now()
 
 TEST(Checksum, workedExamples)
 {
-    const struct {
+    const struct
+    {
         std::string text;
         std::string ack;
     } cases[] = {
@@ -40,12 +40,12 @@ TEST(Checksum, workedExamples)
 
 // A terminal that never answers on its own: the tests put the bytes on the line. The port
 // runs on virtual time, as only the order of events counts.
-class SerialPortTest : public ::testing::Test {
+class SerialPortTest : public ::testing::Test
+{
 protected:
     SerialPortTest()
         : SerialPortTest(m_clock)
-    {
-    }
+    { }
     explicit SerialPortTest(Clock& clock)
         : m_port(clock)
     {
@@ -59,32 +59,31 @@ protected:
         return options;
     }
 
-    SimulatedPort m_line {Quiet()};
+    SimulatedPort m_line{Quiet()};
     SimClock m_clock;
     CSerialPort m_port;
 };
 
 // The same on real time, for what only a real wait shows: idle time-outs, bytes that
 // trickle in, a line that goes away.
-class SerialPortRealTimeTest : public SerialPortTest {
+class SerialPortRealTimeTest : public SerialPortTest
+{
 protected:
     SerialPortRealTimeTest()
         : SerialPortTest(SteadyClock::Instance())
-    {
-    }
+    { }
 };
 
 TEST_F(SerialPortTest, receiveLine_endsAtTheCarriageReturnOnly)
 {
     ASSERT_TRUE(m_port.Open(m_line.Name()));
-    const struct {
+    const struct
+    {
         std::string bytes;
         std::vector<std::string> lines;
     } cases[] = {
-        {"<SYNOK>\r", {"<SYNOK>"}},
-        {"<SYNOK>\n\r", {"<SYNOK>\n"}},
-        {"\n<SYNOK>\r", {"\n<SYNOK>"}},
-        {"caf\xE9 \x80\xFF\r", {"caf\xE9 \x80\xFF"}},
+        {"<SYNOK>\r", {"<SYNOK>"}},           {"<SYNOK>\n\r", {"<SYNOK>\n"}},
+        {"\n<SYNOK>\r", {"\n<SYNOK>"}},       {"caf\xE9 \x80\xFF\r", {"caf\xE9 \x80\xFF"}},
         {"one\rtwo\r\r", {"one", "two", ""}},
     };
     for (const auto& c : cases) {
@@ -133,22 +132,19 @@ TEST_F(SerialPortTest, sendLine_framesTheTextUnchanged)
     EXPECT_TRUE(m_port.SendLine("a\nb\xE9"));
     EXPECT_TRUE(m_port.SendLine(""));
     ASSERT_TRUE(m_line.Sim().WaitHeard("", 1, 30s));
-    EXPECT_EQ(m_line.Sim().LinesHeard(), (std::vector<std::string> {"<KVZSYN>", "a\nb\xE9", ""}));
+    EXPECT_EQ(m_line.Sim().LinesHeard(), (std::vector<std::string>{"<KVZSYN>", "a\nb\xE9", ""}));
 }
 
 TEST_F(SerialPortTest, sendChecked_acceptsOnlyTheExactChecksum)
 {
     ASSERT_TRUE(m_port.Open(m_line.Name()));
-    const struct {
+    const struct
+    {
         std::string answer;
         bool accepted;
     } cases[] = {
-        {"96;34\r", true},
-        {"96;34 \r", false},
-        {"96;34\n\r", false},
-        {"<ERR>\r", false},
-        {"34;96\r", false},
-        {"", false},
+        {"96;34\r", true},  {"96;34 \r", false}, {"96;34\n\r", false},
+        {"<ERR>\r", false}, {"34;96\r", false},  {"", false},
     };
     for (const auto& c : cases) {
         m_line.Sim().Inject(c.answer);
@@ -164,7 +160,7 @@ TEST_F(SerialPortTest, receiveAcked_answersEveryLineButErrAndEmpty)
     EXPECT_EQ(m_port.ReceiveAcked(200), "");
     EXPECT_EQ(m_port.ReceiveAcked(200), "abc");
     ASSERT_TRUE(m_line.Sim().WaitHeard("96;34", 1, 30s));
-    EXPECT_EQ(m_line.Sim().LinesHeard(), (std::vector<std::string> {"96;34"}));
+    EXPECT_EQ(m_line.Sim().LinesHeard(), (std::vector<std::string>{"96;34"}));
 }
 
 TEST_F(SerialPortRealTimeTest, hangUp_endsTheReceiveAtOnceAndLeavesThePortClosable)
@@ -228,7 +224,7 @@ TEST(SpeedNegotiation, cradleAt9600_isFoundOnTheThirdProbeAndSwitchedTo115200)
     clock.Watch(line.Sim());
     CSerialPort port(clock);
     ASSERT_TRUE(port.Open(line.Name()));
-    EXPECT_EQ(line.Sim().ProbeSpeeds(), (std::vector<uint32_t> {115200, 38400, 9600}));
+    EXPECT_EQ(line.Sim().ProbeSpeeds(), (std::vector<uint32_t>{115200, 38400, 9600}));
     EXPECT_EQ(line.Sim().CradleSpeed(), 115200u);
     EXPECT_EQ(port.Speed(), 115200u);
     // The terminal behind the cradle hears the port at the new speed.
@@ -247,7 +243,7 @@ TEST(SpeedNegotiation, noSpeedAnswers_closesThePort)
     CSerialPort port(clock);
     EXPECT_FALSE(port.Open(line.Name()));
     EXPECT_FALSE(port.IsOpen());
-    EXPECT_EQ(line.Sim().ProbeSpeeds(), (std::vector<uint32_t> {115200, 38400, 9600, 57600, 19200}));
+    EXPECT_EQ(line.Sim().ProbeSpeeds(), (std::vector<uint32_t>{115200, 38400, 9600, 57600, 19200}));
     // Closed means free for the next one.
     CSerialPort other(clock);
     EXPECT_FALSE(other.Open(line.Name()));
@@ -274,4 +270,4 @@ TEST(SpeedNegotiation, cancelWhileNegotiating_failsWithinOneSettle)
     EXPECT_TRUE(port.IsCancelRequested());
 }
 
-} // namespace
+}  // namespace

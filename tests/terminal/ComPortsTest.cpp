@@ -7,13 +7,13 @@
 
 #include <fstream>
 
-namespace
-{
+namespace {
 
 TEST(ComDevicePath, mapsPortNamesToTheDeviceFamilies)
 {
     unsetenv("DADUDEZ_PORTS_DIR");
-    const struct {
+    const struct
+    {
         std::string name;
         std::string device;
     } cases[] = {
@@ -53,7 +53,7 @@ TEST(ComDevicePath, portsFolderEntryComesFirst)
 
 TEST(ProbePort, presentWhenOpenOrHeldAbsentWhenNotATerminal)
 {
-    SimulatedPort line(TerminalSimOptions {}, "COM7");
+    SimulatedPort line(TerminalSimOptions{}, "COM7");
     std::filesystem::create_symlink("/dev/null", line.Folder() / "COM8");
     std::filesystem::create_symlink(line.Folder() / "missing", line.Folder() / "COM9");
     std::ofstream(line.Folder() / "plain") << "x";
@@ -72,4 +72,4 @@ TEST(ProbePort, presentWhenOpenOrHeldAbsentWhenNotATerminal)
     EXPECT_TRUE(ProbePort(7));
 }
 
-} // namespace
+}  // namespace

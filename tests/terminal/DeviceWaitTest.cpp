@@ -10,8 +10,7 @@
 #include <thread>
 #include <vector>
 
-namespace
-{
+namespace {
 
 using namespace std::chrono_literals;
 
@@ -23,7 +22,8 @@ struct HookCall
 
 // A device on a silent terminal-sim, and a user interface whose blocking wait only
 // records what it was asked and handles nothing.
-class DeviceWait : public ::testing::Test {
+class DeviceWait : public ::testing::Test
+{
 protected:
     DeviceWait()
     {
@@ -108,4 +108,4 @@ TEST_F(DeviceWait, lineFallenSilent_isWatchedAloneUntilTheUiIsOwedATurnThenWithT
     EXPECT_EQ(m_calls[0].ms, 100u);
 }
 
-} // namespace
+}  // namespace

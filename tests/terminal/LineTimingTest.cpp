@@ -14,8 +14,7 @@
 #include <string>
 #include <vector>
 
-namespace
-{
+namespace {
 
 using Kind = RecordingSerialDevice::Kind;
 
@@ -23,15 +22,15 @@ constexpr uint64_t kSettleMs = 100;
 constexpr uint64_t kProbeWindowMs = 100;
 
 // The terminal operations over a recording device, every wait on the real clock.
-struct RecordedSession {
+struct RecordedSession
+{
     explicit RecordedSession(TerminalSimOptions options)
         : line(std::move(options))
         , port(&device)
         , link(
               port, [] { return std::string("COM7"); }, progress,
               [](const std::vector<std::string>&) { return true; }, SteadyClock::Instance())
-    {
-    }
+    { }
 
     SimulatedPort line;
     RecordingSerialDevice device;
@@ -47,8 +46,8 @@ uint64_t Gap(const std::vector<RecordingSerialDevice::Event>& events, std::size_
 
 // The first event after event `from` whose text is `text` comes at least `least` and less
 // than `below` ms after it; returns its index.
-std::optional<std::size_t> ExpectNext(const RecordingSerialDevice& device, std::size_t from, const std::string& text,
-                                      uint64_t least, uint64_t below)
+std::optional<std::size_t> ExpectNext(const RecordingSerialDevice& device, std::size_t from,
+                                      const std::string& text, uint64_t least, uint64_t below)
 {
     const auto next = device.Find(text, from + 1);
     if (!next) {
@@ -71,13 +70,13 @@ TEST(LineTiming, speedProbes_dropRtsAroundEachProbeAndSettleAfterEveryStep)
     ASSERT_TRUE(port.Open(line.Name()));
 
     const std::initializer_list<Kind> lineKinds = {Kind::Speed, Kind::Rts, Kind::Dtr, Kind::Wrote};
-    EXPECT_EQ(device.Texts(lineKinds), (std::vector<std::string> {
-                                           "speed 38400", "rts on", "dtr on",                 //
-                                           "speed 115200", "rts off", "write 0F", "rts on",   // unanswered
-                                           "speed 38400", "rts off", "write 0F", "rts on",    // unanswered
-                                           "speed 9600", "rts off", "write 0F", "rts on",     // the cradle's
-                                           "rts off", "write 07", "write 6", "write Q",       // the switch
-                                           "speed 115200", "rts on"}));
+    EXPECT_EQ(device.Texts(lineKinds),
+              (std::vector<std::string>{"speed 38400",  "rts on",   "dtr on",               //
+                                        "speed 115200", "rts off",  "write 0F", "rts on",   // unanswered
+                                        "speed 38400",  "rts off",  "write 0F", "rts on",   // unanswered
+                                        "speed 9600",   "rts off",  "write 0F", "rts on",   // the cradle's
+                                        "rts off",      "write 07", "write 6",  "write Q",  // the switch
+                                        "speed 115200", "rts on"}));
 
     // One step is one apply of the settings or one byte written; each is followed by a
     // settle before the next, and the two unanswered probes also wait out their window.
@@ -104,7 +103,7 @@ TEST(LineTiming, speedProbes_dropRtsAroundEachProbeAndSettleAfterEveryStep)
 
 TEST(LineTiming, greeting_pausesHalfASecondAfterSynOkAndTheFlowOneSecondAfterTheTag)
 {
-    RecordedSession session(TerminalSimOptions {});
+    RecordedSession session(TerminalSimOptions{});
     ASSERT_TRUE(session.link.OpenTerminal());
     std::string tag;
     ASSERT_TRUE(session.link.Handshake(tag));
@@ -161,4 +160,4 @@ TEST(LineTiming, terminalSilentWhereItOwesALine_isToldErrAfterOneSecond)
     ExpectNext(session.device, *waitUp, "write <ERR>\\r", 1001, 1500);
 }
 
-} // namespace
+}  // namespace

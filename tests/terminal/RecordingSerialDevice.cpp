@@ -3,8 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-namespace
-{
+namespace {
 
 // Printable bytes as they are, a carriage return as "\r", anything else as two hex figures.
 std::string Readable(const std::string& bytes)
@@ -29,27 +28,34 @@ std::string Readable(const std::string& bytes)
     return text;
 }
 
-} // namespace
+}  // namespace
 
 std::string RecordingSerialDevice::Event::Text() const
 {
     switch (kind) {
-    case Kind::Opened: return "open";
-    case Kind::Closed: return "close";
-    case Kind::Speed: return "speed " + std::to_string(value);
-    case Kind::Rts: return value != 0 ? "rts on" : "rts off";
-    case Kind::Dtr: return value != 0 ? "dtr on" : "dtr off";
-    case Kind::Wrote: return "write " + Readable(bytes);
-    case Kind::Read: return "read " + Readable(bytes);
-    case Kind::Purged: return "purge";
+    case Kind::Opened:
+        return "open";
+    case Kind::Closed:
+        return "close";
+    case Kind::Speed:
+        return "speed " + std::to_string(value);
+    case Kind::Rts:
+        return value != 0 ? "rts on" : "rts off";
+    case Kind::Dtr:
+        return value != 0 ? "dtr on" : "dtr off";
+    case Kind::Wrote:
+        return "write " + Readable(bytes);
+    case Kind::Read:
+        return "read " + Readable(bytes);
+    case Kind::Purged:
+        return "purge";
     }
     return {};
 }
 
 RecordingSerialDevice::RecordingSerialDevice(Clock& clock)
     : m_clock(clock)
-{
-}
+{ }
 
 void RecordingSerialDevice::Log(Kind kind, uint32_t value, std::string bytes)
 {
@@ -164,7 +170,8 @@ void RecordingSerialDevice::Clear()
     m_events.clear();
 }
 
-std::optional<std::size_t> RecordingSerialDevice::FindLineRead(const std::string& line, std::size_t from) const
+std::optional<std::size_t> RecordingSerialDevice::FindLineRead(const std::string& line,
+                                                               std::size_t from) const
 {
     const std::vector<Event> events = Events();
     std::string received;

@@ -14,11 +14,23 @@
 // change of speed, RTS or DTR, each write, each read and each purge, opening and closing.
 // Only changes are logged: a setting applied again as it stood leaves no entry. Times come
 // from the clock given, the one the port's waits run on.
-class RecordingSerialDevice final : public SerialDevice {
+class RecordingSerialDevice final : public SerialDevice
+{
 public:
-    enum class Kind { Opened, Closed, Speed, Rts, Dtr, Wrote, Read, Purged };
+    enum class Kind
+    {
+        Opened,
+        Closed,
+        Speed,
+        Rts,
+        Dtr,
+        Wrote,
+        Read,
+        Purged
+    };
 
-    struct Event {
+    struct Event
+    {
         uint64_t atMs;
         Kind kind;
         uint32_t value;     // the speed, or 1/0 for RTS and DTR on/off

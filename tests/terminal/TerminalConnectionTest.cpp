@@ -8,8 +8,7 @@
 #include <algorithm>
 #include <chrono>
 
-namespace
-{
+namespace {
 
 using namespace std::chrono_literals;
 
@@ -86,11 +85,12 @@ TEST(Handshake, learnsTheVersionTag)
         ASSERT_TRUE(s.link.Handshake(tag));
         EXPECT_EQ(tag, version == 1 ? "<VERIFOK>" : "<VERIFOK_2>");
         EXPECT_EQ(TranscriptFrom(s.Sim(), 0),
-                  (std::vector<std::string> {"-> <KVZSYN>", "<- <SYNOK>", "-> <VERIFSYN>", "<- " + tag}));
+                  (std::vector<std::string>{"-> <KVZSYN>", "<- <SYNOK>", "-> <VERIFSYN>", "<- " + tag}));
     }
 }
 
-struct HandshakeFailure {
+struct HandshakeFailure
+{
     const char* name;
     TerminalSimOptions options;
     // How many times the terminal is greeted before the handshake gives up.
@@ -98,9 +98,10 @@ struct HandshakeFailure {
     int maxGreetings;
 };
 
-HandshakeFailure Failure(const char* name, int minGreetings, int maxGreetings, void (*set)(TerminalSimOptions&))
+HandshakeFailure Failure(const char* name, int minGreetings, int maxGreetings,
+                         void (*set)(TerminalSimOptions&))
 {
-    HandshakeFailure failure {name, {}, minGreetings, maxGreetings};
+    HandshakeFailure failure{name, {}, minGreetings, maxGreetings};
     set(failure.options);
     return failure;
 }
@@ -185,4 +186,4 @@ TEST(Handshake, cancel_endsTheGreeting)
     EXPECT_LT(Now() - start, 500u);
 }
 
-} // namespace
+}  // namespace

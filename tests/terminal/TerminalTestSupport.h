@@ -15,7 +15,8 @@
 #include <vector>
 
 // A fresh folder under the system's temporary folder, removed with everything in it.
-class TempFolder {
+class TempFolder
+{
 public:
     TempFolder();
     ~TempFolder();
@@ -27,7 +28,8 @@ private:
     std::filesystem::path m_path;
 };
 
-class RecordingProgress final : public ProgressSink {
+class RecordingProgress final : public ProgressSink
+{
 public:
     void Begin(int maximum) override
     {
@@ -43,7 +45,8 @@ public:
 };
 
 // Installs a pump hook for the life of the object.
-class ScopedPumpHook {
+class ScopedPumpHook
+{
 public:
     explicit ScopedPumpHook(std::function<void()> hook);
     ~ScopedPumpHook();
@@ -53,7 +56,8 @@ public:
 
 // terminal-sim linked as a COM port in a temporary ports folder, which DADUDEZ_PORTS_DIR
 // names for the rest of the test program.
-class SimulatedPort {
+class SimulatedPort
+{
 public:
     explicit SimulatedPort(TerminalSimOptions options, const std::string& name = "COM7");
     TerminalSim& Sim() const { return *m_sim; }
@@ -79,11 +83,16 @@ std::vector<std::string> Concat(std::initializer_list<std::vector<std::string>> 
 
 // Which time the port's own waits pass on: the session's virtual clock, or real time for
 // the tests that prove the real waits. The terminal's windows are always virtual.
-enum class PortTime { Virtual, Real };
+enum class PortTime
+{
+    Virtual,
+    Real
+};
 
 // A terminal-sim on COM7 and everything the terminal operations borrow from the console.
 // The upload's batches are recorded and refused, unless a test binds them elsewhere.
-struct Session {
+struct Session
+{
     explicit Session(TerminalSimOptions options, PortTime portTime = PortTime::Virtual);
     // OpenTerminal then Handshake; the transcript is marked after them.
     bool Connect();

@@ -4,8 +4,7 @@
 
 #include <chrono>
 
-namespace
-{
+namespace {
 
 using namespace std::chrono_literals;
 
@@ -25,13 +24,15 @@ TEST(DownloadBase, version1_sendsCountHeaderAndFoldedRecordsAndEndsTheBarFull_St
     Session s({});
     ASSERT_TRUE(s.Connect());
     ASSERT_EQ(s.tag, "<VERIFOK>");
-    const auto base = List({"42;Th\xE9\xE2tre;Salle", "1;Andr\xE9 M\xDCLLER;0", "2;Fran\xC7ois \xC6\x8C\x9C;1"});
+    const auto base =
+        List({"42;Th\xE9\xE2tre;Salle", "1;Andr\xE9 M\xDCLLER;0", "2;Fran\xC7ois \xC6\x8C\x9C;1"});
     ASSERT_TRUE(s.link.DownloadBase(s.tag, base));
     EXPECT_EQ(s.Transcript(),
-              Concat({Checked({"2", "Theatre;Salle", "1;Andre MULLER;0", "2;FranCois \xC6\x8C\x9C;1"}), kFinished}));
+              Concat({Checked({"2", "Theatre;Salle", "1;Andre MULLER;0", "2;FranCois \xC6\x8C\x9C;1"}),
+                      kFinished}));
     // The bar ends full.
     EXPECT_EQ(s.progress.maximum, 2);
-    EXPECT_EQ(s.progress.positions, (std::vector<int> {1, 2}));
+    EXPECT_EQ(s.progress.positions, (std::vector<int>{1, 2}));
     const auto stored = s.Sim().Base();
     ASSERT_TRUE(stored);
     EXPECT_EQ(stored->count, "2");
@@ -49,22 +50,22 @@ TEST(DownloadBase, version2_putsTheChosenEntriesUnfoldedAfterTheHeader)
     const std::string performance = "200720252030 Repr\xE9sentation;34";
     const auto base = List({event, performance, "34;En-t\xEAte", "r\xE9serv\xE9;1"});
     ASSERT_TRUE(s.link.DownloadBase(s.tag, base));
-    EXPECT_EQ(s.Transcript(), Concat({Checked({"1", "En-tete", event, performance, "reserve;1"}), kFinished}));
-    EXPECT_EQ(s.progress.positions, (std::vector<int> {1}));
+    EXPECT_EQ(s.Transcript(),
+              Concat({Checked({"1", "En-tete", event, performance, "reserve;1"}), kFinished}));
+    EXPECT_EQ(s.progress.positions, (std::vector<int>{1}));
 }
 
 TEST(DownloadBase, headerLine_losesItsFirstFieldOnly)
 {
     Session s({});
     ASSERT_TRUE(s.Connect());
-    const struct {
+    const struct
+    {
         std::string entry;
         std::string header;
     } cases[] = {
-        {"7;Header", "Header"},
-        {"Header without separator", "Header without separator"},
-        {"a;b;c", "b;c"},
-        {";lead", "lead"},
+        {"7;Header", "Header"}, {"Header without separator", "Header without separator"},
+        {"a;b;c", "b;c"},       {";lead", "lead"},
         {"trail;", ""},
     };
     // Each base is a header alone: a count of 0, the header, then "<FINOK>".
@@ -79,7 +80,8 @@ TEST(DownloadBase, headerLine_losesItsFirstFieldOnly)
 
 TEST(DownloadBase, baseWithoutHeader_isRefusedBeforeAnythingIsSent_StricterThanProtocol)
 {
-    const struct {
+    const struct
+    {
         int version;
         std::vector<std::string> entries;
     } cases[] = {
@@ -122,7 +124,8 @@ TEST(DownloadBase, terminalFaults_failTheDownloadAtOnce)
     const auto upTo = [&](std::size_t lines) {
         return Checked({sent.begin(), sent.begin() + static_cast<long>(lines)});
     };
-    const struct {
+    const struct
+    {
         const char* name;
         void (*set)(TerminalSimOptions&);
         std::vector<std::string> transcript;
@@ -150,7 +153,8 @@ TEST(DownloadBase, terminalFaults_failTheDownloadAtOnce)
 
 TEST(DrainTerminal, writesAnEmptyBase)
 {
-    const struct {
+    const struct
+    {
         int version;
         std::vector<std::string> lines;
     } cases[] = {
@@ -178,7 +182,7 @@ TEST(DrainTerminal, errToTheHeader_stopsAfterTwoLines)
     Session s(options);
     ASSERT_TRUE(s.Connect());
     EXPECT_FALSE(s.link.DrainTerminal(s.tag));
-    EXPECT_EQ(s.Transcript(), (std::vector<std::string> {"-> 0", "<- 48;48", "-> empty", "<- <ERR>"}));
+    EXPECT_EQ(s.Transcript(), (std::vector<std::string>{"-> 0", "<- 48;48", "-> empty", "<- <ERR>"}));
 }
 
-} // namespace
+}  // namespace

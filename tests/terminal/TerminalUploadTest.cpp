@@ -10,13 +10,13 @@
 #include <chrono>
 #include <fstream>
 
-namespace
-{
+namespace {
 
 using namespace std::chrono_literals;
 
 // The service on loopback, with one account, taking the session's uploads.
-class UploadService {
+class UploadService
+{
 public:
     UploadService()
     {
@@ -27,7 +27,7 @@ public:
         const auto data = m_folder.Path() / "data";
         std::filesystem::create_directories(data);
         std::ofstream(data / "accounts.txt") << "marie;secret\n";
-        m_sim = std::make_unique<ServiceSim>(ServiceSim::Options {
+        m_sim = std::make_unique<ServiceSim>(ServiceSim::Options{
             .dataDir = data.string(), .certFile = certificates->leafCert, .keyFile = certificates->leafKey});
         if (!m_sim->Start()) {
             throw std::runtime_error(m_sim->Error());
@@ -98,7 +98,8 @@ const std::vector<std::string> kUploadOk = {"-> <UPLOADOK>"};
 TEST(UploadChecks, nothingToUpload_succeedsWithoutARequest)
 {
     UploadService service;
-    const struct {
+    const struct
+    {
         int version;
         bool countZero;
         std::vector<std::string> transcript;
@@ -128,7 +129,8 @@ TEST(UploadChecks, forwardedChecks_goInBatchesOfFifty)
     UploadService service;
     const auto fifty = Checks(50);
     const auto hundredTwenty = Checks(120);
-    const struct {
+    const struct
+    {
         std::vector<std::string> checks;
         std::vector<std::vector<std::string>> batches;
     } cases[] = {
@@ -164,11 +166,11 @@ TEST(UploadChecks, onlyLinesMarkedZeroAreForwarded)
     ASSERT_TRUE(s.Connect());
     EXPECT_TRUE(s.link.UploadChecks(s.tag));
     // A line of one or two characters gives an empty identifier.
-    EXPECT_EQ(service.Batches(), (std::vector<std::vector<std::string>> {{"A1", "caf\xE9&x=1", "", ""}}));
+    EXPECT_EQ(service.Batches(), (std::vector<std::vector<std::string>>{{"A1", "caf\xE9&x=1", "", ""}}));
     ASSERT_TRUE(s.Sim().WaitHeard("<UPLOADOK>", 1, 30s));
     EXPECT_EQ(s.Transcript(),
               Concat({{"-> <WAITUP>", "<- <UPLOAD>"}, Acked({"6"}), Acked(options.checks), kUploadOk}));
-    EXPECT_EQ(s.progress.positions, (std::vector<int> {1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(s.progress.positions, (std::vector<int>{1, 2, 3, 4, 5, 6}));
 }
 
 TEST(UploadChecks, noneForwarded_makesNoRequest)
@@ -201,8 +203,8 @@ TEST(UploadChecks, refusedBatch_tellsTheTerminalAndKeepsWhatWasAccepted)
     const auto transcript = s.Transcript();
     ASSERT_GE(transcript.size(), 3u);
     EXPECT_EQ(std::vector<std::string>(transcript.end() - 3, transcript.end()),
-              (std::vector<std::string> {"-> " + CSerialPort::Checksum(options.checks[99]),
-                                         "<- " + options.checks[100], "-> <ERR>"}));
+              (std::vector<std::string>{"-> " + CSerialPort::Checksum(options.checks[99]),
+                                        "<- " + options.checks[100], "-> <ERR>"}));
     EXPECT_EQ(s.Sim().UploadsConfirmed(), 0);
 }
 
@@ -227,14 +229,18 @@ TEST(UploadChecks, terminalFaults_failTheUpload)
 {
     const std::vector<std::string> checks = Checks(9);
     const std::vector<std::string> start = {"-> <WAITUP>", "<- <UPLOAD>"};
-    const struct {
+    const struct
+    {
         const char* name;
         void (*set)(TerminalSimOptions&);
         std::vector<std::string> transcript;
         bool portSendsErr;
     } cases[] = {
         {"silent after the command", [](TerminalSimOptions& o) { o.silenceFrom = 3; }, {"-> <WAITUP>"}, true},
-        {"err as the first answer", [](TerminalSimOptions& o) { o.errAt = 3; }, {"-> <WAITUP>", "<- <ERR>"}, false},
+        {"err as the first answer",
+         [](TerminalSimOptions& o) { o.errAt = 3; },
+         {"-> <WAITUP>", "<- <ERR>"},
+         false},
         {"err as the second extra line", [](TerminalSimOptions& o) { o.errAt = 6; },
          Concat({start, Acked({"9", "SIM-TERMINAL"}), {"<- <ERR>"}}), false},
         {"announces 10 and sends 9", [](TerminalSimOptions& o) { o.countLine = "10"; },
@@ -279,13 +285,26 @@ TEST(UploadChecks, terminalFaults_failTheUpload)
 TEST(UploadChecks, countLineIsReadUpToItsFirstOtherCharacter_Mended)
 {
     const std::vector<std::string> checks = {"A1;0", "B2;0", "C3;0"};
-    const struct {
+    const struct
+    {
         std::string countLine;
         std::optional<int> count;  // nothing: refused with "<ERR>"
     } cases[] = {
-        {"3", 3}, {" 3", 3}, {"\t3", 3}, {"\v 3", 3}, {"+3", 3}, {"3 checks", 3}, {"12 ", 12},
-        {"3\x0b", 3}, {"03x", 3}, {"-1", -1}, {"0", 0}, {"abc", std::nullopt}, {"+", std::nullopt},
-        {" - 3", std::nullopt}, {"", std::nullopt},
+        {"3", 3},
+        {" 3", 3},
+        {"\t3", 3},
+        {"\v 3", 3},
+        {"+3", 3},
+        {"3 checks", 3},
+        {"12 ", 12},
+        {"3\x0b", 3},
+        {"03x", 3},
+        {"-1", -1},
+        {"0", 0},
+        {"abc", std::nullopt},
+        {"+", std::nullopt},
+        {" - 3", std::nullopt},
+        {"", std::nullopt},
     };
     for (const auto& c : cases) {
         UploadService service;
@@ -297,7 +316,8 @@ TEST(UploadChecks, countLineIsReadUpToItsFirstOtherCharacter_Mended)
         ASSERT_TRUE(s.Connect()) << c.countLine;
         if (c.count == 3) {
             EXPECT_TRUE(s.link.UploadChecks(s.tag)) << c.countLine;
-            EXPECT_EQ(service.Sim().UploadedIds(), (std::vector<std::string> {"A1", "B2", "C3"})) << c.countLine;
+            EXPECT_EQ(service.Sim().UploadedIds(), (std::vector<std::string>{"A1", "B2", "C3"}))
+                << c.countLine;
             EXPECT_EQ(s.progress.maximum, 3) << c.countLine;
         } else if (c.count && *c.count <= 0) {
             // Nothing announced, nothing to forward: the upload ends at once.
@@ -327,7 +347,7 @@ TEST(UploadChecks, countLineWithoutCarriageReturn_isSilence_StricterThanProtocol
     s.Sim().Inject("<UPLOAD>\r5");
     EXPECT_FALSE(s.link.UploadChecks(s.tag));
     ASSERT_TRUE(s.Sim().WaitHeard("<ERR>", 1, 30s));
-    EXPECT_EQ(s.Transcript(), (std::vector<std::string> {"-> <WAITUP>", "-> <ERR>"}));
+    EXPECT_EQ(s.Transcript(), (std::vector<std::string>{"-> <WAITUP>", "-> <ERR>"}));
 }
 
-} // namespace
+}  // namespace

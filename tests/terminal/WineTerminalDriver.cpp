@@ -32,7 +32,8 @@
 
 namespace {
 
-struct Terminal {
+struct Terminal
+{
     const char* name;
     int number;
     TerminalSimOptions options;
@@ -54,7 +55,8 @@ double WineserverCpuSeconds(const std::string& prefix)
             continue;
         }
         std::ifstream environ(entry.path() / "environ", std::ios::binary);
-        const std::string variables{std::istreambuf_iterator<char>(environ), std::istreambuf_iterator<char>()};
+        const std::string variables{std::istreambuf_iterator<char>(environ),
+                                    std::istreambuf_iterator<char>()};
         if (variables.find("WINEPREFIX=" + prefix + std::string(1, '\0')) == std::string::npos) {
             continue;
         }
@@ -84,7 +86,8 @@ int main(int argc, char** argv)
     const bool bench = argc > 1 && std::strcmp(argv[1], "--bench") == 0;
     first += bench ? 1 : 0;
     if (argc - first < 4) {
-        std::fputs("usage: wine_terminal_driver [--bench] WINE_RUN STATE WINE PROGRAM_EXE [ARGS...]\n", stderr);
+        std::fputs("usage: wine_terminal_driver [--bench] WINE_RUN STATE WINE PROGRAM_EXE [ARGS...]\n",
+                   stderr);
         return 2;
     }
     std::ifstream prefixFile(std::string(argv[first + 1]) + "/prefix");
@@ -130,7 +133,8 @@ int main(int argc, char** argv)
     // Two ports with no terminal: one whose device is there but is no serial line, so it
     // refuses the port's settings, and one whose device is gone.
     std::error_code ignored;
-    for (const auto& [device, target] : {std::pair{"com19", "/dev/null"}, std::pair{"com20", "/nonexistent/ttyUSB9"}}) {
+    for (const auto& [device, target] :
+         {std::pair{"com19", "/dev/null"}, std::pair{"com20", "/nonexistent/ttyUSB9"}}) {
         std::filesystem::remove(prefix + "/dosdevices/" + device, ignored);
         std::filesystem::create_symlink(target, prefix + "/dosdevices/" + device, ignored);
     }
@@ -167,7 +171,8 @@ int main(int argc, char** argv)
             }
         }
         if (greetingWall > 0) {
-            std::printf("greeting_cpu_fraction_with_wineserver=%.4f\n", greetingCpu + serverDuring / greetingWall);
+            std::printf("greeting_cpu_fraction_with_wineserver=%.4f\n",
+                        greetingCpu + serverDuring / greetingWall);
         }
         status = output == nullptr ? -1 : pclose(output);
         const uint64_t bytes = rate.BytesHeard() + rate.BytesSent() - before;

@@ -9,7 +9,8 @@ namespace {
 
 using State = HttpAnswerReader::State;
 
-struct ReadCase {
+struct ReadCase
+{
     const char* name;
     std::string bytes;
     bool closedCleanly;
@@ -44,16 +45,20 @@ TEST(HttpAnswerReader, aBodyIsWholeOnlyWhenItsEndIsProved)
         {"length not reached", head + "Content-Length: 6\r\n\r\nhello", true, State::Failed, ""},
         {"no length, close_notify", head + "\r\nhello", true, State::Done, "hello"},
         {"no length, connection broken", head + "\r\nhello", false, State::Failed, ""},
-        {"chunks to the last", head + "Transfer-Encoding: chunked\r\n\r\n3;x=y\r\nhel\r\n2\r\nlo\r\n0\r\nT: 1\r\n\r\n",
-         false, State::Done, "hello"},
-        {"chunks cut", head + "Transfer-Encoding: chunked\r\n\r\n3\r\nhel\r\n2\r\nlo\r\n", true, State::Failed, ""},
-        {"chunk size that is no number", head + "Transfer-Encoding: chunked\r\n\r\nzz\r\n", true, State::Failed, ""},
+        {"chunks to the last",
+         head + "Transfer-Encoding: chunked\r\n\r\n3;x=y\r\nhel\r\n2\r\nlo\r\n0\r\nT: 1\r\n\r\n", false,
+         State::Done, "hello"},
+        {"chunks cut", head + "Transfer-Encoding: chunked\r\n\r\n3\r\nhel\r\n2\r\nlo\r\n", true,
+         State::Failed, ""},
+        {"chunk size that is no number", head + "Transfer-Encoding: chunked\r\n\r\nzz\r\n", true,
+         State::Failed, ""},
         {"chunk not ended by CR LF", head + "Transfer-Encoding: chunked\r\n\r\n3\r\nhelXX0\r\n\r\n", true,
          State::Failed, ""},
         {"bare line feeds", "HTTP/1.0 200 OK\nContent-Length: 2\n\nok", false, State::Done, "ok"},
         {"no body by status", "HTTP/1.0 204 No Content\r\n\r\n", false, State::Done, ""},
-        {"interim answer first", "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.0 200 OK\r\nContent-Length: 2\r\n\r\nok", false,
-         State::Done, "ok"},
+        {"interim answer first",
+         "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.0 200 OK\r\nContent-Length: 2\r\n\r\nok", false, State::Done,
+         "ok"},
         {"header block cut", head, true, State::Failed, ""},
         {"no status line", "Content-Type: text/plain\r\n\r\nhello", true, State::Failed, ""},
         {"HTTP/0.9 style", "hello", true, State::Failed, ""},
@@ -63,7 +68,8 @@ TEST(HttpAnswerReader, aBodyIsWholeOnlyWhenItsEndIsProved)
          State::Failed, ""},
         {"length past the limit", head + "Content-Length: 1001\r\n\r\n", true, State::Failed, ""},
         {"no length, past the limit", head + "\r\n" + std::string(1001, 'x'), true, State::Failed, ""},
-        {"chunks past the limit", head + "Transfer-Encoding: chunked\r\n\r\n3e9\r\n", true, State::Failed, ""},
+        {"chunks past the limit", head + "Transfer-Encoding: chunked\r\n\r\n3e9\r\n", true, State::Failed,
+         ""},
     };
     for (const ReadCase& c : cases) {
         Expect(c);
@@ -73,7 +79,8 @@ TEST(HttpAnswerReader, aBodyIsWholeOnlyWhenItsEndIsProved)
 TEST(HttpAnswerReader, headersAreFoundWhateverTheirCaseAndStandWhenTheBodyFails)
 {
     HttpAnswerReader reader(100);
-    reader.Take("HTTP/1.0 302 Found\r\nlocation:  /elsewhere \r\nCONTENT-TYPE: text/ok\r\nContent-Length: 9\r\n\r\nab");
+    reader.Take("HTTP/1.0 302 Found\r\nlocation:  /elsewhere \r\nCONTENT-TYPE: text/ok\r\nContent-Length: "
+                "9\r\n\r\nab");
     reader.End(false);
     EXPECT_EQ(reader.Current(), State::Failed);
     EXPECT_TRUE(reader.HeadComplete());

@@ -6,12 +6,14 @@ namespace {
 
 TEST(HttpsTarget, urlsAreCutIntoHostPortAndPath)
 {
-    const struct {
+    const struct
+    {
         const char* url;
         std::optional<HttpsTarget> target;
     } cases[] = {
         {"https://billetterie.example", HttpsTarget{"billetterie.example", 443, "/"}},
-        {"HTTPS://h:8443/apps2/index.php4?p=21&x=%20#frag", HttpsTarget{"h", 8443, "/apps2/index.php4?p=21&x=%20"}},
+        {"HTTPS://h:8443/apps2/index.php4?p=21&x=%20#frag",
+         HttpsTarget{"h", 8443, "/apps2/index.php4?p=21&x=%20"}},
         {"https://h?p=1", HttpsTarget{"h", 443, "/?p=1"}},
         {"https://[::1]:2220/x", HttpsTarget{"::1", 2220, "/x"}},
         {"http://h/", std::nullopt},
@@ -58,8 +60,9 @@ TEST(HttpsTarget, theRequestIsHttp10WithTheProgramsHeadersAndNothingInjected)
               "Pragma: no-cache\r\n"
               "Cache-Control: no-cache\r\n\r\n");
     EXPECT_TRUE(GetRequestText({"h", 443, "/"}).starts_with("GET / HTTP/1.0\r\nHost: h\r\nUser-Agent:"));
-    EXPECT_EQ(ConnectRequestText({"::1", 2220, "/"}),
-              "CONNECT [::1]:2220 HTTP/1.0\r\nHost: [::1]:2220\r\nUser-Agent: Appli Dadudez Version 1.4.4\r\n\r\n");
+    EXPECT_EQ(
+        ConnectRequestText({"::1", 2220, "/"}),
+        "CONNECT [::1]:2220 HTTP/1.0\r\nHost: [::1]:2220\r\nUser-Agent: Appli Dadudez Version 1.4.4\r\n\r\n");
 }
 
 }  // namespace

@@ -6,7 +6,8 @@ namespace {
 
 TEST(ProxyRule, theProxyForAnHttpsHostAsWindowsInternetSettingsSayIt)
 {
-    const struct {
+    const struct
+    {
         const char* server;
         const char* bypass;
         const char* host;
@@ -26,7 +27,8 @@ TEST(ProxyRule, theProxyForAnHttpsHostAsWindowsInternetSettingsSayIt)
         {"proxy:8080", "https://billetterie.example", "billetterie.example", std::nullopt},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(ProxyForHttpsHost(c.server, c.bypass, c.host), c.proxy) << c.server << " / " << c.bypass << " / " << c.host;
+        EXPECT_EQ(ProxyForHttpsHost(c.server, c.bypass, c.host), c.proxy)
+            << c.server << " / " << c.bypass << " / " << c.host;
     }
 }
 

@@ -8,7 +8,8 @@
 // runs the same row against a server in its own process (Linux) or in wine_web_driver's
 // beside Wine (Windows): what the HTTP library of service-sim cannot be made to do (close
 // without close_notify, send without end, trickle, speak an old protocol, never speak).
-struct RawScript {
+struct RawScript
+{
     // The test certificate the server shows, by its name (see TestCertificateNames.h).
     std::string certificate = "trusted";
     // Protocol versions offered, as TLS numbers (0x0301 is TLS 1.0); 0 leaves the default.

@@ -98,8 +98,10 @@ void RawTlsServer::Serve()
 
 bool RawTlsServer::Send(void* ssl, const std::string& bytes)
 {
-    return bytes.empty() || (!m_stopping && SSL_write(static_cast<SSL*>(ssl), bytes.data(), static_cast<int>(bytes.size()))
-                                                == static_cast<int>(bytes.size()));
+    return bytes.empty()
+           || (!m_stopping
+               && SSL_write(static_cast<SSL*>(ssl), bytes.data(), static_cast<int>(bytes.size()))
+                      == static_cast<int>(bytes.size()));
 }
 
 void RawTlsServer::Play(void* ssl)

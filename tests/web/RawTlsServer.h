@@ -9,7 +9,8 @@
 
 // A TLS server on loopback (OpenSSL) that plays a RawScript to every connection, one after
 // the other, byte for byte.
-class RawTlsServer {
+class RawTlsServer
+{
 public:
     RawTlsServer(RawScript script, const std::string& certFile, const std::string& keyFile);
     ~RawTlsServer();

@@ -5,8 +5,7 @@
 #include <algorithm>
 #include <vector>
 
-namespace
-{
+namespace {
 
 using Lines = std::vector<std::string>;
 
@@ -33,8 +32,7 @@ void PrintTo(const SplitCase& c, std::ostream* os)
 }
 
 class SplitLinesTest : public testing::TestWithParam<SplitCase>
-{
-};
+{ };
 
 TEST_P(SplitLinesTest, replacesEntriesAndKeepsSortMode)
 {
@@ -54,31 +52,38 @@ TEST(SplitLinesLimit, moreLinesThanTheLimitLeaveTheListEmpty_StricterThanProtoco
         std::size_t limit;
         bool taken;
     } cases[] = {
-        {"a\nb\nc", 3, true},       {"a\nb\nc\n", 3, true},   {"a\nb\nc\nd", 3, false},
-        {"\n\n\n", 3, true},         {"\n\n\n\n", 3, false},  {"", 0, true},
-        {"\n", 0, false},            {std::string(kMaxChoiceEntries, '\n'), kMaxChoiceEntries, true},
+        {"a\nb\nc", 3, true},
+        {"a\nb\nc\n", 3, true},
+        {"a\nb\nc\nd", 3, false},
+        {"\n\n\n", 3, true},
+        {"\n\n\n\n", 3, false},
+        {"", 0, true},
+        {"\n", 0, false},
+        {std::string(kMaxChoiceEntries, '\n'), kMaxChoiceEntries, true},
         {std::string(kMaxChoiceEntries + 1, '\n'), kMaxChoiceEntries, false},
     };
     for (const auto& c : cases) {
         CFileStringList list = ListOf({"left over"}, CFileStringList::SortByText);
         EXPECT_EQ(SplitLines(c.body, list, c.limit), c.taken) << c.body.size() << " bytes, limit " << c.limit;
-        EXPECT_EQ(list.Count(), c.taken ? static_cast<std::size_t>(std::count(c.body.begin(), c.body.end(), '\n'))
-                                              + (!c.body.empty() && c.body.back() != '\n')
-                                        : 0u);
+        EXPECT_EQ(list.Count(), c.taken
+                                    ? static_cast<std::size_t>(std::count(c.body.begin(), c.body.end(), '\n'))
+                                          + (!c.body.empty() && c.body.back() != '\n')
+                                    : 0u);
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SplitLinesTest,
-    testing::Values(SplitCase{"emptyBody", "", {}},
-                    SplitCase{"oneLineFeed", "\n", {""}},
+    testing::Values(SplitCase{"emptyBody", "", {}}, SplitCase{"oneLineFeed", "\n", {""}},
                     SplitCase{"twoLinesWithoutFinalFeed", "a;1\nb;2", {"a;1", "b;2"}},
                     SplitCase{"twoLinesWithFinalFeed", "a;1\nb;2\n", {"a;1", "b;2"}},
                     SplitCase{"twoFinalFeedsGiveEmptyLastEntry", "a\n\n", {"a", ""}},
                     SplitCase{"emptyLinesInside", "\na\n\nb", {"", "a", "", "b"}},
                     SplitCase{"carriageReturnStaysInEntry", "a;1\r\nb;2\r\n", {"a;1\r", "b;2\r"}},
                     SplitCase{"loneCarriageReturnIsNoSeparator", "a\rb", {"a\rb"}},
-                    SplitCase{"nulAndHighBytesKept_StricterThanProtocol", std::string("\xE9\0x\n", 4), {std::string("\xE9\0x", 3)}}),
+                    SplitCase{"nulAndHighBytesKept_StricterThanProtocol",
+                              std::string("\xE9\0x\n", 4),
+                              {std::string("\xE9\0x", 3)}}),
     [](const testing::TestParamInfo<SplitCase>& info) { return std::string(info.param.name); });
 
 TEST(EntryTest, idAndLabelSplitAtLastSemicolon)
@@ -172,8 +177,7 @@ void PrintTo(const SortCase& c, std::ostream* os)
 }
 
 class SortEntriesTest : public testing::TestWithParam<SortCase>
-{
-};
+{ };
 
 TEST_P(SortEntriesTest, stableAscendingByMode)
 {
@@ -191,7 +195,10 @@ INSTANTIATE_TEST_SUITE_P(
                  CFileStringList::SortByText,
                  {"apple", "\xE9t\xE9", "Zoo", "", "zebra", "\x80uro"},
                  {"", "Zoo", "apple", "zebra", "\x80uro", "\xE9t\xE9"}},
-        SortCase{"textPrefixFirst", CFileStringList::SortByText, {"abc", "ab", "abd", "a"}, {"a", "ab", "abc", "abd"}},
+        SortCase{"textPrefixFirst",
+                 CFileStringList::SortByText,
+                 {"abc", "ab", "abd", "a"},
+                 {"a", "ab", "abc", "abd"}},
         SortCase{"dateTimeEarliestFirst",
                  CFileStringList::SortByDateTime,
                  {"050120071900;3", "251220061000;2", "241220062030;1"},
@@ -207,4 +214,4 @@ INSTANTIATE_TEST_SUITE_P(
         SortCase{"unknownModeKeepsOrder", 7, {"b", "a", "c"}, {"b", "a", "c"}}),
     [](const testing::TestParamInfo<SortCase>& info) { return std::string(info.param.name); });
 
-} // namespace
+}  // namespace

@@ -11,12 +11,10 @@ namespace {
 
 // One simulator with a trusted certificate for the whole suite (in this process on Linux,
 // beside Wine on Windows); each test starts with no fault and an empty log.
-class WebExchangeTest : public ::testing::Test {
+class WebExchangeTest : public ::testing::Test
+{
 protected:
-    static void SetUpTestSuite()
-    {
-        s_sim = StartTrustedSim().release();
-    }
+    static void SetUpTestSuite() { s_sim = StartTrustedSim().release(); }
     static void TearDownTestSuite()
     {
         delete s_sim;
@@ -29,8 +27,7 @@ protected:
         m_endpoints = TrustedEndpoints(*s_sim);
     }
 
-    std::string Exchange(int32_t operation, const std::string& id = "",
-                         const std::string& extraQuery = "")
+    std::string Exchange(int32_t operation, const std::string& id = "", const std::string& extraQuery = "")
     {
         return WebExchange(m_endpoints, false, operation, kLogin, kPassword, id, extraQuery);
     }
@@ -41,7 +38,8 @@ protected:
 
 TestSim* WebExchangeTest::s_sim = nullptr;
 
-struct QueryCase {
+struct QueryCase
+{
     int32_t operation;
     std::string id;
     std::string extraQuery;
@@ -55,8 +53,7 @@ TEST_F(WebExchangeTest, eachOperationSendsItsQueryAndGetsItsAnswer)
     const QueryCase cases[] = {
         {OpCheckLogin, "", "", "p=21" + credentials, Token::kGoodLog},
         {OpListEvents, "", "", "p=31" + credentials, "Gala;Salle B;42\nF\xEAte;7\n"},
-        {OpListPerformances, "42", "", "p=41&id=42" + credentials,
-         "251220062030;981\n241220062030;982\n"},
+        {OpListPerformances, "42", "", "p=41&id=42" + credentials, "251220062030;981\n241220062030;982\n"},
         {OpGetTicketBase, "981", "", "p=51&id=981" + credentials, "2\nT1;Dupont\nT2;L\xE9on\n"},
         {OpUploadChecks, "", "id=A_B_C", "p=61&id=A_B_C" + credentials, Token::kProcessOk},
         {OpUploadChecks, "", "&id=D", "p=61&id=D" + credentials, Token::kProcessOk},
@@ -93,10 +90,9 @@ TEST_F(WebExchangeTest, requestsIdentifyTheAppAndRefuseCaches)
 
 TEST_F(WebExchangeTest, wrongAccountGetsBadLogForEveryOperation)
 {
-    for (int32_t operation : {OpCheckLogin, OpListEvents, OpListPerformances, OpGetTicketBase,
-                              OpUploadChecks}) {
-        EXPECT_EQ(WebExchange(m_endpoints, false, operation, kLogin, "wrong", "42", ""),
-                  Token::kBadLog)
+    for (int32_t operation :
+         {OpCheckLogin, OpListEvents, OpListPerformances, OpGetTicketBase, OpUploadChecks}) {
+        EXPECT_EQ(WebExchange(m_endpoints, false, operation, kLogin, "wrong", "42", ""), Token::kBadLog)
             << operation;
     }
     EXPECT_TRUE(s_sim->UploadedIds().empty());
@@ -107,8 +103,7 @@ TEST_F(WebExchangeTest, oddLoginPasswordAndIdReachTheServiceIntact)
     const std::string oddId = "7&p=61#x y\xE9";
     EXPECT_EQ(WebExchange(m_endpoints, false, OpCheckLogin, kOddLogin, kOddPassword, "", ""),
               Token::kGoodLog);
-    EXPECT_EQ(WebExchange(m_endpoints, false, OpListPerformances, kOddLogin, kOddPassword, oddId, ""),
-              "");
+    EXPECT_EQ(WebExchange(m_endpoints, false, OpListPerformances, kOddLogin, kOddPassword, oddId, ""), "");
     const auto requests = s_sim->Requests();
     ASSERT_EQ(requests.size(), 2u);
     for (const RecordedRequest& request : requests) {
@@ -132,7 +127,8 @@ TEST_F(WebExchangeTest, uploadRecordsIdentifiersAndARefusedBatchStaysRefused)
     EXPECT_EQ(s_sim->UploadedIds(), (std::vector<std::string>{"A", "B", "", "D"}));
 }
 
-struct AnswerCase {
+struct AnswerCase
+{
     const char* name;
     SimFault fault;
     std::string result;
@@ -159,7 +155,8 @@ TEST_F(WebExchangeTest, contentTypeDecidesTheResult)
         {"no header", {.noContentType = true}, Token::kErrorWeb},
         {"error status, ok", {.contentType = "text/ok", .status = 500}, Token::kProcessOk},
         {"error page", {.contentType = "text/html", .status = 404}, Token::kErrorWeb},
-        {"ok with a long body", {.contentType = "text/ok", .body = std::string(100000, 'x')},
+        {"ok with a long body",
+         {.contentType = "text/ok", .body = std::string(100000, 'x')},
          Token::kProcessOk},
     };
     for (const AnswerCase& c : cases) {
@@ -190,7 +187,8 @@ TEST_F(WebExchangeTest, bodyComesBackByteForByteNulBytesIncluded_StricterThanPro
     }
 }
 
-struct CutCase {
+struct CutCase
+{
     SimCut cut;
     std::string contentType;
     std::size_t bodySize;

@@ -34,7 +34,8 @@ TEST(WebHardening, bodyEndedByACloseWithoutCloseNotifyIsCut_StricterThanProtocol
     const std::string body = "2\nT1;Dupont\nT2;L\xE9on\n";
     const std::string chunked = "5\r\n2\nT1;\r\nf\r\nDupont\nT2;L\xE9on\n\r\n0\r\n\r\n";
     const std::string chunkedHead = AnswerHead("text/plain", "Transfer-Encoding: chunked\r\n");
-    const struct {
+    const struct
+    {
         const char* name;
         std::string head;
         std::string sent;
@@ -45,7 +46,8 @@ TEST(WebHardening, bodyEndedByACloseWithoutCloseNotifyIsCut_StricterThanProtocol
         {"no length, no close_notify", AnswerHead("text/plain"), body, false, Token::kConnexionError},
         {"chunks to the last", chunkedHead, chunked, false, body},
         {"chunks cut before the last", chunkedHead, chunked.substr(0, 20), true, Token::kConnexionError},
-        {"length reached, no close_notify", AnswerHead("text/plain", "Content-Length: 20\r\n"), body, false, body},
+        {"length reached, no close_notify", AnswerHead("text/plain", "Content-Length: 20\r\n"), body, false,
+         body},
         {"length not reached", AnswerHead("text/plain", "Content-Length: 21\r\n"), body, true,
          Token::kConnexionError},
         {"header block cut after the verdict", "HTTP/1.0 200 OK\r\nContent-Type: text/ok\r\n", "", false,
@@ -56,7 +58,8 @@ TEST(WebHardening, bodyEndedByACloseWithoutCloseNotifyIsCut_StricterThanProtocol
     for (const auto& c : cases) {
         const auto server = StartRaw({.closeNotify = c.closeNotify, .head = c.head, .body = c.sent});
         for (const int32_t operation : {OpListEvents, OpListPerformances, OpGetTicketBase, OpUploadChecks}) {
-            EXPECT_EQ(Exchange(RawEndpoints(*server), operation), c.result) << c.name << ", operation " << operation;
+            EXPECT_EQ(Exchange(RawEndpoints(*server), operation), c.result)
+                << c.name << ", operation " << operation;
         }
     }
 }
@@ -82,7 +85,8 @@ TEST(WebHardening, serviceCutWithoutLengthOrCloseNotifyIsAConnectionError_Strict
 // endless: the body stops at the limit and the exchange fails.
 TEST(WebHardening, answerPastTheSizeLimitIsAConnectionError_Mended)
 {
-    const struct {
+    const struct
+    {
         const char* name;
         std::string head;
     } cases[] = {
@@ -119,15 +123,17 @@ TEST(WebHardening, endlessBodyStopsAtTheShippedLimit_Mended)
 // the connection is not up in time.
 TEST(WebHardening, slowServiceIsGivenUpAtTheOverallDeadlines_Mended)
 {
-    const struct {
+    const struct
+    {
         const char* name;
         RawScript script;
     } cases[] = {
         {"body, a byte every 100 ms",
          {.head = AnswerHead("text/plain"), .streamTotal = 80, .pauseMilliseconds = 100}},
-        {"body, a byte every 2 ms", {.head = AnswerHead("text/plain"), .streamTotal = 4000, .pauseMilliseconds = 2}},
-        {"header block, a byte every 2 ms", {.head = "HTTP/1.0 200 OK\r\n", .body = "X-Slow: ", .streamTotal = 4000,
-                                              .pauseMilliseconds = 2}},
+        {"body, a byte every 2 ms",
+         {.head = AnswerHead("text/plain"), .streamTotal = 4000, .pauseMilliseconds = 2}},
+        {"header block, a byte every 2 ms",
+         {.head = "HTTP/1.0 200 OK\r\n", .body = "X-Slow: ", .streamTotal = 4000, .pauseMilliseconds = 2}},
         {"never a word of TLS", {.handshake = false}},
     };
     for (const auto& c : cases) {
@@ -138,7 +144,8 @@ TEST(WebHardening, slowServiceIsGivenUpAtTheOverallDeadlines_Mended)
         endpoints.idleLimitSeconds = 8;
         const auto start = std::chrono::steady_clock::now();
         EXPECT_EQ(Exchange(endpoints, OpListEvents), Token::kConnexionError) << c.name;
-        const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+        const auto took =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
         EXPECT_LT(took, std::chrono::seconds(3)) << c.name << ": given up after " << took.count() << " ms";
         // The probe needs only the header block, within its own limit.
         endpoints.probeTimeoutSeconds = 2;
@@ -146,7 +153,8 @@ TEST(WebHardening, slowServiceIsGivenUpAtTheOverallDeadlines_Mended)
         EXPECT_EQ(ProbeConnection(endpoints, false), c.script.head.ends_with("\r\n\r\n")) << c.name;
         const auto probeTook =
             std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - probed);
-        EXPECT_LT(probeTook, std::chrono::seconds(3)) << c.name << ": probe given up after " << probeTook.count() << " ms";
+        EXPECT_LT(probeTook, std::chrono::seconds(3))
+            << c.name << ": probe given up after " << probeTook.count() << " ms";
         std::printf("%s: exchange ended after %lld ms, probe after %lld ms\n", c.name,
                     static_cast<long long>(took.count()), static_cast<long long>(probeTook.count()));
     }
@@ -157,7 +165,8 @@ TEST(WebHardening, slowServiceIsGivenUpAtTheOverallDeadlines_Mended)
 // nothing older than 1.2), the program takes 1.2 or later only.
 TEST(WebHardening, protocolsOlderThanTls12AreRefused_Mended)
 {
-    const struct {
+    const struct
+    {
         const char* name;
         int version;
         bool accepted;
@@ -172,7 +181,8 @@ TEST(WebHardening, protocolsOlderThanTls12AreRefused_Mended)
                                       .maxVersion = c.version,
                                       .head = AnswerHead("text/good_pw", "Content-Length: 0\r\n")});
         const Endpoints endpoints = RawEndpoints(*server);
-        EXPECT_EQ(Exchange(endpoints, OpCheckLogin), c.accepted ? Token::kGoodLog : Token::kConnexionError) << c.name;
+        EXPECT_EQ(Exchange(endpoints, OpCheckLogin), c.accepted ? Token::kGoodLog : Token::kConnexionError)
+            << c.name;
         EXPECT_EQ(ProbeConnection(endpoints, false), c.accepted) << c.name;
     }
 }
@@ -209,7 +219,8 @@ TEST(WebHardening, failedExchangesLeaveNothingBehind)
     tooLong.maxAnswerBytes = 64 * 1024;
     const auto fail = [&](int rounds) {
         for (int i = 0; i < rounds; ++i) {
-            for (const Endpoints* endpoints : std::initializer_list<const Endpoints*>{&refused, &badCertificate, &tooLong}) {
+            for (const Endpoints* endpoints :
+                 std::initializer_list<const Endpoints*>{&refused, &badCertificate, &tooLong}) {
                 EXPECT_EQ(Exchange(*endpoints, OpGetTicketBase), Token::kConnexionError);
             }
         }

@@ -14,7 +14,8 @@ void WriteFile(const std::filesystem::path& path, const std::string& bytes)
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
-struct TestFolder {
+struct TestFolder
+{
     std::filesystem::path root;
     TestCertificates certificates;
 
@@ -28,8 +29,8 @@ struct TestFolder {
         }
         certificates = *made;
         const std::filesystem::path data = root / "data";
-        WriteFile(data / "accounts.txt", kLogin + ";" + kPassword + "\r\n" + kOddLogin + ";"
-                                             + kOddPassword + "\n");
+        WriteFile(data / "accounts.txt",
+                  kLogin + ";" + kPassword + "\r\n" + kOddLogin + ";" + kOddPassword + "\n");
         WriteFile(data / "events.txt", "Gala;Salle B;42\nF\xEAte;7\n");
         WriteFile(data / "performances" / "42.txt", "251220062030;981\n241220062030;982\n");
         WriteFile(data / "bases" / "981.txt", "2\nT1;Dupont\nT2;L\xE9on\n");

@@ -10,7 +10,8 @@ TEST(WebTicketListPage, showsTheBaseToItsAccountOnly)
 {
     const auto sim = StartSim(Certificates().leafCert, Certificates().leafKey);
     const Endpoints endpoints = SimEndpoints(sim->Port(), Certificates().caCert);
-    struct PageCase {
+    struct PageCase
+    {
         std::string query;
         long status;
         bool listsTickets;
@@ -24,10 +25,11 @@ TEST(WebTicketListPage, showsTheBaseToItsAccountOnly)
         const std::string url = endpoints.production + "/web/getListeBilletsPdf.php4?" + c.query;
         CurlRequest request(url, endpoints);
         std::string page;
-        request.Set(CURLOPT_WRITEFUNCTION, +[](char* data, size_t size, size_t count, void* out) {
-            static_cast<std::string*>(out)->append(data, size * count);
-            return size * count;
-        });
+        request.Set(
+            CURLOPT_WRITEFUNCTION, +[](char* data, size_t size, size_t count, void* out) {
+                static_cast<std::string*>(out)->append(data, size * count);
+                return size * count;
+            });
         request.Set(CURLOPT_WRITEDATA, static_cast<void*>(&page));
         ASSERT_EQ(request.Perform(), CURLE_OK) << c.query;
         long status = 0;

@@ -17,7 +17,8 @@ std::string Login(const Endpoints& endpoints)
 
 TEST(WebTransport, onlyOutOfDateAndWrongNameCertificatesAreForgiven)
 {
-    const struct {
+    const struct
+    {
         const char* name;
         const char* certificate;
         bool trustTestCa;
@@ -57,8 +58,7 @@ TEST(WebTransport, stalledServiceIsGivenUpAfterTheIdleLimit)
     Endpoints endpoints = TrustedEndpoints(*sim);
     endpoints.idleLimitSeconds = 1;
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(WebExchange(endpoints, false, OpListEvents, kLogin, kPassword, "", ""),
-              Token::kConnexionError);
+    EXPECT_EQ(WebExchange(endpoints, false, OpListEvents, kLogin, kPassword, "", ""), Token::kConnexionError);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
 }
 

@@ -5,7 +5,8 @@
 
 namespace {
 
-struct EncodingCase {
+struct EncodingCase
+{
     std::string value;
     std::string encoded;
 };
@@ -38,7 +39,8 @@ Endpoints TestEndpoints()
     return endpoints;
 }
 
-struct UrlCase {
+struct UrlCase
+{
     bool testMode;
     int32_t operation;
     std::string id;
@@ -59,8 +61,7 @@ TEST(ExchangeUrl, putsIdThenExtraQueryThenCredentialsOnTheChosenOrigin)
         {false, -5, "", "", "https://prod.example" + query + "-5&login=L&password=P"},
     };
     for (const UrlCase& c : cases) {
-        EXPECT_EQ(ExchangeUrl(TestEndpoints(), c.testMode, c.operation, "L", "P", c.id, c.extraQuery),
-                  c.url);
+        EXPECT_EQ(ExchangeUrl(TestEndpoints(), c.testMode, c.operation, "L", "P", c.id, c.extraQuery), c.url);
     }
 }
 

@@ -127,7 +127,8 @@ void Control(int client, Sims& sims)
 }
 
 // Takes control connections on loopback until stopped.
-class ControlPort {
+class ControlPort
+{
 public:
     explicit ControlPort(Sims& sims)
         : m_sims(sims)
@@ -137,7 +138,8 @@ public:
         address.sin_family = AF_INET;
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         socklen_t length = sizeof address;
-        if (bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 && listen(m_listener, 16) == 0
+        if (bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0
+            && listen(m_listener, 16) == 0
             && getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
             m_port = ntohs(address.sin_port);
             m_thread = std::thread([this] { Accept(); });
@@ -189,7 +191,8 @@ int main(int argc, char** argv)
         words.erase(words.begin(), words.begin() + 2);
     }
     if (words.size() < 4) {
-        std::fputs("usage: wine_web_driver [--add-root ADD_ROOT_CERTIFICATE_EXE] WINE_RUN STATE WINE TEST_EXE [ARGS...]\n",
+        std::fputs("usage: wine_web_driver [--add-root ADD_ROOT_CERTIFICATE_EXE] WINE_RUN STATE WINE "
+                   "TEST_EXE [ARGS...]\n",
                    stderr);
         return 2;
     }
@@ -197,8 +200,8 @@ int main(int argc, char** argv)
     std::string ports;
     for (const std::string& name : CertificateNames()) {
         const auto [cert, key] = CertificateFiles(name);
-        auto& sim = sims[name] =
-            std::make_unique<ServiceSim>(ServiceSim::Options{.dataDir = FixtureFolder(), .certFile = cert, .keyFile = key});
+        auto& sim = sims[name] = std::make_unique<ServiceSim>(
+            ServiceSim::Options{.dataDir = FixtureFolder(), .certFile = cert, .keyFile = key});
         if (!sim->Start()) {
             std::fprintf(stderr, "wine_web_driver: %s\n", sim->Error().c_str());
             return 1;

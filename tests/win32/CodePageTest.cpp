@@ -21,7 +21,8 @@
 namespace {
 
 const std::string kMiserables = "Les Mis\xE9rables";
-const std::string kChoeur = "Ch\x9C" "ur";
+const std::string kChoeur = "Ch\x9C"
+                            "ur";
 const std::string kZenith = "Z\xE9nith";
 
 TEST(CodePage, theSystemCodePageIsTheOneTheRunAskedFor)

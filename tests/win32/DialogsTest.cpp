@@ -29,10 +29,7 @@ const char* const kBusyCaption = "T\xe9l\xe9"
 class Dialogs : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        RegisterControlClasses();
-    }
+    static void SetUpTestSuite() { RegisterControlClasses(); }
 };
 
 TEST_F(Dialogs, busyDialogReturnsWhatTheWorkReturned)

@@ -143,10 +143,7 @@ std::string ClassOf(HWND window)
 class Templates : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        RegisterControlClasses();
-    }
+    static void SetUpTestSuite() { RegisterControlClasses(); }
 };
 
 TEST_F(Templates, eachTemplateGivesItsControlsCaptionAndTabOrder)

@@ -107,8 +107,8 @@ TEST(DisplayScale, lampsAndCaptionsLieInsideTheirPanelAndEveryTextFits)
     ASSERT_EQ(seen.captions.size(), 3u);
     for (const std::vector<RECT>* group : {&seen.lamps, &seen.captions}) {
         for (const RECT& place : *group) {
-            EXPECT_TRUE(Inside(place, panel)) << Text(place) << " outside the panel " << Text(panel) << " at "
-                                              << seen.dpi << " dpi";
+            EXPECT_TRUE(Inside(place, panel))
+                << Text(place) << " outside the panel " << Text(panel) << " at " << seen.dpi << " dpi";
         }
     }
     for (const StaticText& text : seen.texts) {

@@ -13,7 +13,8 @@
 class SteppedDialog : public PaintedDialog
 {
 public:
-    explicit SteppedDialog(std::function<void(SteppedDialog&)> step, int templateId = ResourceIds::kListTemplate)
+    explicit SteppedDialog(std::function<void(SteppedDialog&)> step,
+                           int templateId = ResourceIds::kListTemplate)
         : PaintedDialog(templateId)
         , m_step(std::move(step))
     { }

@@ -20,17 +20,19 @@ int main(int argc, char** argv)
     const std::string pem{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
     DWORD size = 0;
     if (pem.empty()
-        || !CryptStringToBinaryA(pem.c_str(), static_cast<DWORD>(pem.size()), CRYPT_STRING_BASE64HEADER, nullptr,
-                                 &size, nullptr, nullptr)) {
+        || !CryptStringToBinaryA(pem.c_str(), static_cast<DWORD>(pem.size()), CRYPT_STRING_BASE64HEADER,
+                                 nullptr, &size, nullptr, nullptr)) {
         std::fprintf(stderr, "add_root_certificate: %s holds no PEM certificate\n", argv[1]);
         return 1;
     }
     std::vector<BYTE> der(size);
-    CryptStringToBinaryA(pem.c_str(), static_cast<DWORD>(pem.size()), CRYPT_STRING_BASE64HEADER, der.data(), &size,
-                         nullptr, nullptr);
-    const HCERTSTORE store = CertOpenStore(CERT_STORE_PROV_SYSTEM_A, 0, 0, CERT_SYSTEM_STORE_LOCAL_MACHINE, "Root");
+    CryptStringToBinaryA(pem.c_str(), static_cast<DWORD>(pem.size()), CRYPT_STRING_BASE64HEADER, der.data(),
+                         &size, nullptr, nullptr);
+    const HCERTSTORE store =
+        CertOpenStore(CERT_STORE_PROV_SYSTEM_A, 0, 0, CERT_SYSTEM_STORE_LOCAL_MACHINE, "Root");
     if (store == nullptr) {
-        std::fprintf(stderr, "add_root_certificate: cannot open the Root store (error %lu)\n", GetLastError());
+        std::fprintf(stderr, "add_root_certificate: cannot open the Root store (error %lu)\n",
+                     GetLastError());
         return 1;
     }
     const BOOL added = CertAddEncodedCertificateToStore(store, X509_ASN_ENCODING, der.data(), size,

@@ -7,13 +7,14 @@
 #include <vector>
 
 // One request as the simulator received it.
-struct RecordedRequest {
+struct RecordedRequest
+{
     std::string path;      // as sent, before any decoding
     std::string rawQuery;  // the text after "?", as sent
     // The query's key=value pairs in order, both percent-decoded into raw bytes ("+" stays
     // "+").
     std::vector<std::pair<std::string, std::string>> params;
-    std::string version;  // "HTTP/1.0" or "HTTP/1.1"
+    std::string version;                                       // "HTTP/1.0" or "HTTP/1.1"
     std::vector<std::pair<std::string, std::string>> headers;  // sorted by name
 
     // The decoded value of the first parameter named key, or nothing.

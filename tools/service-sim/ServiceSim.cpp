@@ -17,7 +17,8 @@
 
 namespace {
 
-enum class Route {
+enum class Route
+{
     Exchange,
     Probe,
     TicketList,
@@ -41,8 +42,7 @@ RecordedRequest Record(const httplib::Request& request)
     record.version = request.version;
     // The library files the connection's addresses among the headers; they were not sent.
     for (const auto& [name, value] : request.headers) {
-        if (name != "REMOTE_ADDR" && name != "REMOTE_PORT" && name != "LOCAL_ADDR"
-            && name != "LOCAL_PORT") {
+        if (name != "REMOTE_ADDR" && name != "REMOTE_PORT" && name != "LOCAL_ADDR" && name != "LOCAL_PORT") {
             record.headers.emplace_back(name, value);
         }
     }
@@ -64,7 +64,8 @@ int OperationOf(Route route, const RecordedRequest& record)
 
 // The HTTP library listens with a backlog of 5: a sixth client connecting at once loses its
 // SYN and waits a second for the retry. This opens the listening socket to a longer queue.
-class SimServer : public httplib::SSLServer {
+class SimServer : public httplib::SSLServer
+{
 public:
     using SSLServer::SSLServer;
 
@@ -73,13 +74,13 @@ public:
 
 }  // namespace
 
-class ServiceSim::Impl {
+class ServiceSim::Impl
+{
 public:
     explicit Impl(Options options)
         : m_options(std::move(options))
         , m_fixture(m_options.dataDir)
-    {
-    }
+    { }
 
     ~Impl() { Stop(); }
 
@@ -110,8 +111,8 @@ private:
     void Handle(Route route, const httplib::Request& request, httplib::Response& response);
     std::optional<SimFault> MatchFault(int operation);
     SimAnswer NormalAnswer(Route route, const RecordedRequest& record) const;
-    void Log(const std::string& target, int status, const std::string& contentType,
-             size_t bodySize, bool cut);
+    void Log(const std::string& target, int status, const std::string& contentType, size_t bodySize,
+             bool cut);
 };
 
 std::optional<SimFault> ServiceSim::Impl::MatchFault(int operation)
@@ -154,8 +155,7 @@ SimAnswer ServiceSim::Impl::NormalAnswer(Route route, const RecordedRequest& rec
     return answer;
 }
 
-void ServiceSim::Impl::Handle(Route route, const httplib::Request& request,
-                              httplib::Response& response)
+void ServiceSim::Impl::Handle(Route route, const httplib::Request& request, httplib::Response& response)
 {
     const RecordedRequest record = Record(request);
     std::optional<SimFault> fault;
@@ -203,22 +203,19 @@ void ServiceSim::Impl::Handle(Route route, const httplib::Request& request,
         }
         if (answer.contentType == "text/ok" && sendContentType) {
             std::lock_guard lock(m_mutex);
-            m_uploadedIds.insert(m_uploadedIds.end(), answer.uploadedIds.begin(),
-                                 answer.uploadedIds.end());
+            m_uploadedIds.insert(m_uploadedIds.end(), answer.uploadedIds.begin(), answer.uploadedIds.end());
         }
     } else {
-        auto body = std::make_shared<std::string>(answer.body.empty() ? std::string(64, 'x')
-                                                                      : answer.body);
+        auto body = std::make_shared<std::string>(answer.body.empty() ? std::string(64, 'x') : answer.body);
         const size_t half = std::max<size_t>(1, body->size() / 2);
         if (cut == SimCut::ContentLength) {
-            response.set_content_provider(
-                body->size() + 1, answer.contentType,
-                [body, half](size_t offset, size_t, httplib::DataSink& sink) {
-                    if (offset == 0) {
-                        sink.write(body->data(), half);
-                    }
-                    return false;
-                });
+            response.set_content_provider(body->size() + 1, answer.contentType,
+                                          [body, half](size_t offset, size_t, httplib::DataSink& sink) {
+                                              if (offset == 0) {
+                                                  sink.write(body->data(), half);
+                                              }
+                                              return false;
+                                          });
         } else {
             // Half the body, then a failure: the chunked body misses its last chunk, the
             // unframed one its close_notify.
@@ -236,8 +233,8 @@ void ServiceSim::Impl::Handle(Route route, const httplib::Request& request,
             }
         }
     }
-    Log(request.target, answer.status, sendContentType ? answer.contentType : "-",
-        answer.body.size(), cut != SimCut::None);
+    Log(request.target, answer.status, sendContentType ? answer.contentType : "-", answer.body.size(),
+        cut != SimCut::None);
 }
 
 void ServiceSim::Impl::Log(const std::string& target, int status, const std::string& contentType,
@@ -248,8 +245,7 @@ void ServiceSim::Impl::Log(const std::string& target, int status, const std::str
         return;
     }
     std::fprintf(m_log, "GET %s -> %d %s %zu bytes%s\n", target.c_str(), status,
-                 contentType.empty() ? "\"\"" : contentType.c_str(), bodySize,
-                 cut ? " (cut)" : "");
+                 contentType.empty() ? "\"\"" : contentType.c_str(), bodySize, cut ? " (cut)" : "");
     std::fflush(m_log);
 }
 
@@ -280,13 +276,13 @@ void ServiceSim::Impl::AddControlRoutes()
         response.set_content("added", "text/plain");
     });
     m_server->Get("/sim/clear-faults", answer([this] {
-        m_faults.clear();
-        return std::string("cleared");
-    }));
+                      m_faults.clear();
+                      return std::string("cleared");
+                  }));
     m_server->Get("/sim/clear-records", answer([this] {
-        ClearRecordsLocked();
-        return std::string("cleared");
-    }));
+                      ClearRecordsLocked();
+                      return std::string("cleared");
+                  }));
     m_server->Get("/sim/requests", answer([this] { return RequestsText(m_requests); }));
     m_server->Get("/sim/uploaded", answer([this] { return IdsText(m_uploadedIds); }));
 }
@@ -304,8 +300,7 @@ bool ServiceSim::Impl::Start()
     }
     m_server = std::make_unique<SimServer>(m_options.certFile.c_str(), m_options.keyFile.c_str());
     if (!m_server->is_valid()) {
-        m_error = "cannot load the certificate " + m_options.certFile + " or the key "
-                  + m_options.keyFile;
+        m_error = "cannot load the certificate " + m_options.certFile + " or the key " + m_options.keyFile;
         return false;
     }
     // Short keep-alive and read limits let Stop() return quickly.
@@ -365,8 +360,7 @@ void ServiceSim::Impl::Stop()
 
 ServiceSim::ServiceSim(Options options)
     : m_impl(std::make_unique<Impl>(std::move(options)))
-{
-}
+{ }
 
 ServiceSim::~ServiceSim() = default;
 

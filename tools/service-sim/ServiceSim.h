@@ -11,14 +11,16 @@
 // An HTTPS stand-in for the ticketing web service, serving one organiser's data from a
 // fixture folder (see README.md). It answers on a background thread pool; every accessor
 // is safe to call from any thread while it runs.
-class ServiceSim {
+class ServiceSim
+{
 public:
-    struct Options {
+    struct Options
+    {
         std::string dataDir{};
         std::string certFile{};  // PEM chain of the server
         std::string keyFile{};
         std::string host = "127.0.0.1";
-        int port = 0;            // 0: any free port, see Port()
+        int port = 0;           // 0: any free port, see Port()
         std::string logFile{};  // one line a request; empty: none, "-": standard output
         bool control = false;   // answer the control routes of SimControl.h (tests only)
     };

@@ -151,9 +151,14 @@ std::vector<RecordedRequest> RequestsFromText(const std::string& text)
     std::vector<RecordedRequest> requests;
     for (const auto& [tag, fields] : Lines(text)) {
         if (tag == 'R' && fields.size() == 3) {
-            requests.push_back({.path = fields[0], .rawQuery = fields[1], .params = {}, .version = fields[2], .headers = {}});
+            requests.push_back({.path = fields[0],
+                                .rawQuery = fields[1],
+                                .params = {},
+                                .version = fields[2],
+                                .headers = {}});
         } else if (!requests.empty() && fields.size() == 2 && (tag == 'H' || tag == 'P')) {
-            (tag == 'H' ? requests.back().headers : requests.back().params).emplace_back(fields[0], fields[1]);
+            (tag == 'H' ? requests.back().headers : requests.back().params)
+                .emplace_back(fields[0], fields[1]);
         }
     }
     return requests;

@@ -49,11 +49,20 @@ std::string HtmlEscape(const std::string& text)
     std::string escaped;
     for (char c : text) {
         switch (c) {
-        case '<': escaped += "&lt;"; break;
-        case '>': escaped += "&gt;"; break;
-        case '&': escaped += "&amp;"; break;
-        case '"': escaped += "&quot;"; break;
-        default: escaped += c;
+        case '<':
+            escaped += "&lt;";
+            break;
+        case '>':
+            escaped += "&gt;";
+            break;
+        case '&':
+            escaped += "&amp;";
+            break;
+        case '"':
+            escaped += "&quot;";
+            break;
+        default:
+            escaped += c;
         }
     }
     return escaped;
@@ -72,8 +81,7 @@ SimAnswer Answer(int status, const char* contentType, std::string body = {})
 
 SimFixture::SimFixture(std::string dataDir)
     : m_dataDir(std::move(dataDir))
-{
-}
+{ }
 
 bool SimFixture::IsAccount(const RecordedRequest& request) const
 {
@@ -114,8 +122,8 @@ std::string SimFixture::ReadListFile(const std::string& folder, const std::strin
 SimAnswer SimFixture::Exchange(const RecordedRequest& request) const
 {
     const std::string& operation = ParamOrEmpty(request, "p");
-    const bool known = operation == "21" || operation == "31" || operation == "41"
-                       || operation == "51" || operation == "61";
+    const bool known =
+        operation == "21" || operation == "31" || operation == "41" || operation == "51" || operation == "61";
     if (!known) {
         return Answer(200, "text/ko");
     }

@@ -6,7 +6,8 @@
 #include <vector>
 
 // What the simulator would answer if no fault were set.
-struct SimAnswer {
+struct SimAnswer
+{
     int status = 200;
     std::string contentType;
     std::string body;
@@ -15,7 +16,8 @@ struct SimAnswer {
 
 // The service's behaviour over a fixture folder (layout in README.md). Files are read on
 // every request, so a test may change them while the simulator runs.
-class SimFixture {
+class SimFixture
+{
 public:
     explicit SimFixture(std::string dataDir);
 

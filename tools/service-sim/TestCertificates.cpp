@@ -13,13 +13,16 @@
 
 namespace {
 
-struct KeyFree {
+struct KeyFree
+{
     void operator()(EVP_PKEY* key) const { EVP_PKEY_free(key); }
 };
-struct CertFree {
+struct CertFree
+{
     void operator()(X509* cert) const { X509_free(cert); }
 };
-struct FileClose {
+struct FileClose
+{
     void operator()(std::FILE* file) const { std::fclose(file); }
 };
 using Key = std::unique_ptr<EVP_PKEY, KeyFree>;
@@ -27,7 +30,8 @@ using Cert = std::unique_ptr<X509, CertFree>;
 
 constexpr long kDay = 24L * 3600L;
 
-struct Validity {
+struct Validity
+{
     long fromSeconds;  // relative to now
     long toSeconds;
 };
@@ -67,8 +71,8 @@ Cert MakeCert(const char* commonName, EVP_PKEY* subjectKey, X509* issuer, EVP_PK
     X509_NAME* name = X509_get_subject_name(cert.get());
     X509_NAME_add_entry_by_txt(name, "O", MBSTRING_ASC,
                                reinterpret_cast<const unsigned char*>("Dadudez tests"), -1, -1, 0);
-    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC,
-                               reinterpret_cast<const unsigned char*>(commonName), -1, -1, 0);
+    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>(commonName),
+                               -1, -1, 0);
     X509* issuerCert = issuer != nullptr ? issuer : cert.get();
     if (X509_set_issuer_name(cert.get(), X509_get_subject_name(issuerCert)) != 1
         || X509_set_pubkey(cert.get(), subjectKey) != 1) {
@@ -108,8 +112,7 @@ bool WriteChain(const std::string& path, X509* leaf, X509* issuer)
 bool WriteKey(const std::string& path, EVP_PKEY* key)
 {
     std::unique_ptr<std::FILE, FileClose> file(std::fopen(path.c_str(), "wb"));
-    return file
-           && PEM_write_PrivateKey(file.get(), key, nullptr, nullptr, 0, nullptr, nullptr) == 1;
+    return file && PEM_write_PrivateKey(file.get(), key, nullptr, nullptr, 0, nullptr, nullptr) == 1;
 }
 
 }  // namespace
@@ -131,13 +134,14 @@ std::optional<TestCertificates> MakeTestCertificates(const std::string& folder)
         return std::nullopt;
     }
     Cert ca = MakeCert("Dadudez Test CA", caKey.get(), nullptr, caKey.get(), "", {-kDay, 365 * kDay});
-    Cert otherCa = MakeCert("Dadudez Unknown CA", otherCaKey.get(), nullptr, otherCaKey.get(), "",
-                            {-kDay, 365 * kDay});
+    Cert otherCa =
+        MakeCert("Dadudez Unknown CA", otherCaKey.get(), nullptr, otherCaKey.get(), "", {-kDay, 365 * kDay});
     if (!ca || !otherCa || !WriteCert(base + "ca.pem", ca.get())) {
         return std::nullopt;
     }
 
-    struct Leaf {
+    struct Leaf
+    {
         const char* stem;
         const char* altNames;
         X509* issuer;
@@ -150,16 +154,25 @@ std::optional<TestCertificates> MakeTestCertificates(const std::string& folder)
     result.caCert = base + "ca.pem";
     const std::vector<Leaf> leaves{
         {"leaf", localNames, ca.get(), caKey.get(), current, &result.leafCert, &result.leafKey},
-        {"expired", localNames, ca.get(), caKey.get(), {-30 * kDay, -kDay}, &result.expiredCert,
+        {"expired",
+         localNames,
+         ca.get(),
+         caKey.get(),
+         {-30 * kDay, -kDay},
+         &result.expiredCert,
          &result.expiredKey},
-        {"not-yet-valid", localNames, ca.get(), caKey.get(), {kDay, 30 * kDay},
-         &result.notYetValidCert, &result.notYetValidKey},
-        {"wrong-name", "DNS:wrong-name.invalid", ca.get(), caKey.get(), current,
-         &result.wrongNameCert, &result.wrongNameKey},
+        {"not-yet-valid",
+         localNames,
+         ca.get(),
+         caKey.get(),
+         {kDay, 30 * kDay},
+         &result.notYetValidCert,
+         &result.notYetValidKey},
+        {"wrong-name", "DNS:wrong-name.invalid", ca.get(), caKey.get(), current, &result.wrongNameCert,
+         &result.wrongNameKey},
         {"untrusted", localNames, otherCa.get(), otherCaKey.get(), current, &result.untrustedCert,
          &result.untrustedKey},
-        {"forged", localNames, ca.get(), otherCaKey.get(), current, &result.forgedCert,
-         &result.forgedKey},
+        {"forged", localNames, ca.get(), otherCaKey.get(), current, &result.forgedCert, &result.forgedKey},
     };
     for (const Leaf& leaf : leaves) {
         Key key = MakeKey();
@@ -167,8 +180,8 @@ std::optional<TestCertificates> MakeTestCertificates(const std::string& folder)
             return std::nullopt;
         }
         const std::string commonName = leaf.altNames == localNames ? "localhost" : "wrong-name.invalid";
-        Cert cert = MakeCert(commonName.c_str(), key.get(), leaf.issuer, leaf.signingKey,
-                             leaf.altNames, leaf.validity);
+        Cert cert = MakeCert(commonName.c_str(), key.get(), leaf.issuer, leaf.signingKey, leaf.altNames,
+                             leaf.validity);
         *leaf.certPath = base + leaf.stem + "-cert.pem";
         *leaf.keyPath = base + leaf.stem + "-key.pem";
         if (!cert || !WriteCert(*leaf.certPath, cert.get()) || !WriteKey(*leaf.keyPath, key.get())) {
@@ -186,15 +199,17 @@ std::optional<TestCertificates> MakeTestCertificates(const std::string& folder)
         return std::nullopt;
     }
     Cert issuingLeaf = MakeCert("localhost", leafKey.get(), ca.get(), caKey.get(), localNames, current);
-    Cert intermediate = MakeCert("Dadudez Expired Intermediate", intermediateKey.get(), ca.get(), caKey.get(), "",
-                                 {-30 * kDay, -kDay});
+    Cert intermediate = MakeCert("Dadudez Expired Intermediate", intermediateKey.get(), ca.get(), caKey.get(),
+                                 "", {-30 * kDay, -kDay});
     if (!issuingLeaf || !intermediate) {
         return std::nullopt;
     }
-    Cert belowLeaf = MakeCert("localhost", belowLeafKey.get(), issuingLeaf.get(), leafKey.get(), localNames, current);
+    Cert belowLeaf =
+        MakeCert("localhost", belowLeafKey.get(), issuingLeaf.get(), leafKey.get(), localNames, current);
     Cert belowIntermediate = MakeCert("localhost", belowIntermediateKey.get(), intermediate.get(),
                                       intermediateKey.get(), localNames, current);
-    Cert clientOnly = MakeCert("localhost", clientKey.get(), ca.get(), caKey.get(), localNames, current, "clientAuth");
+    Cert clientOnly =
+        MakeCert("localhost", clientKey.get(), ca.get(), caKey.get(), localNames, current, "clientAuth");
     result.expiredIntermediateCert = base + "expired-intermediate-cert.pem";
     result.expiredIntermediateKey = base + "expired-intermediate-key.pem";
     result.nonCaIssuerCert = base + "non-ca-issuer-cert.pem";
@@ -205,7 +220,8 @@ std::optional<TestCertificates> MakeTestCertificates(const std::string& folder)
         || !WriteChain(result.expiredIntermediateCert, belowIntermediate.get(), intermediate.get())
         || !WriteKey(result.expiredIntermediateKey, belowIntermediateKey.get())
         || !WriteChain(result.nonCaIssuerCert, belowLeaf.get(), issuingLeaf.get())
-        || !WriteKey(result.nonCaIssuerKey, belowLeafKey.get()) || !WriteCert(result.clientOnlyCert, clientOnly.get())
+        || !WriteKey(result.nonCaIssuerKey, belowLeafKey.get())
+        || !WriteCert(result.clientOnlyCert, clientOnly.get())
         || !WriteKey(result.clientOnlyKey, clientKey.get())) {
         return std::nullopt;
     }

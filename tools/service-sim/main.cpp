@@ -75,8 +75,8 @@ SimFault* FaultFor(std::vector<SimFault>& faults, const std::string& scope)
 bool ApplySwitch(const std::string& name, const std::string& argument, std::vector<SimFault>& faults)
 {
     const size_t equals = argument.find('=');
-    const bool takesValue = name != "--no-content-type" && name != "--cut" && name != "--cut-chunked"
-                            && name != "--cut-close";
+    const bool takesValue =
+        name != "--no-content-type" && name != "--cut" && name != "--cut-chunked" && name != "--cut-close";
     if (takesValue == (equals == std::string::npos)) {
         return false;
     }
@@ -164,8 +164,7 @@ int main(int argc, char** argv)
             return Fail("bad switch " + name + " " + value + " (see --help)");
         }
     }
-    if (options.port < 0 || options.dataDir.empty() || options.certFile.empty()
-        || options.keyFile.empty()) {
+    if (options.port < 0 || options.dataDir.empty() || options.certFile.empty() || options.keyFile.empty()) {
         return Fail("--port, --data, --cert and --key are required (see --help)");
     }
 

@@ -14,7 +14,8 @@ class TerminalSim;
 // one step, so that the caller looks at its abort flags as often as a live console would.
 // So the protocol's settles, pauses, time-outs and one-minute windows take no real time,
 // and a run depends only on the order of events.
-class SimClock final : public Clock {
+class SimClock final : public Clock
+{
 public:
     // The simulators whose answers a wait lets come first; each must outlive the clock's use.
     void Watch(TerminalSim& sim) { m_sims.push_back(&sim); }
@@ -28,6 +29,6 @@ public:
     static constexpr uint32_t kStepMs = 50;
 
 private:
-    std::atomic<uint64_t> m_now {1'000'000};
+    std::atomic<uint64_t> m_now{1'000'000};
     std::vector<TerminalSim*> m_sims;
 };

@@ -1,26 +1,30 @@
 #include "SimCradle.h"
 
-namespace
-{
+namespace {
 
 uint32_t SpeedOfCode(char code)
 {
     switch (code) {
-    case '2': return 9600;
-    case '3': return 19200;
-    case '4': return 38400;
-    case '5': return 57600;
-    case '6': return 115200;
-    default: return 0;
+    case '2':
+        return 9600;
+    case '3':
+        return 19200;
+    case '4':
+        return 38400;
+    case '5':
+        return 57600;
+    case '6':
+        return 115200;
+    default:
+        return 0;
     }
 }
 
-} // namespace
+}  // namespace
 
 SimCradle::SimCradle(uint32_t speed)
     : m_speed(speed)
-{
-}
+{ }
 
 bool SimCradle::Hear(char byte, char& reply)
 {

@@ -4,15 +4,15 @@
 
 #include <utility>
 
-SimTerminal::SimTerminal(int version, std::optional<std::string> versionAnswer, std::vector<std::string> checks,
-                         std::optional<std::string> countLine, bool countZeroWhenEmpty)
+SimTerminal::SimTerminal(int version, std::optional<std::string> versionAnswer,
+                         std::vector<std::string> checks, std::optional<std::string> countLine,
+                         bool countZeroWhenEmpty)
     : m_version(version)
     , m_versionAnswer(versionAnswer.value_or(version == 2 ? "<VERIFOK_2>" : "<VERIFOK>"))
     , m_checks(std::move(checks))
     , m_countLine(std::move(countLine))
     , m_countZeroWhenEmpty(countZeroWhenEmpty)
-{
-}
+{ }
 
 void SimTerminal::Reset()
 {
@@ -64,7 +64,7 @@ std::vector<std::string> SimTerminal::OnIdle(const std::string& line)
     }
     // Anything else opens a download: it is the count line.
     m_state = State::Downloading;
-    m_incoming = ReceivedBase {line, {}};
+    m_incoming = ReceivedBase{line, {}};
     return {CSerialPort::Checksum(line)};
 }
 

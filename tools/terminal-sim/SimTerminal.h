@@ -6,14 +6,16 @@
 #include <vector>
 
 // A ticket base as the terminal stored it: the count line, then every line up to "<FINOK>".
-struct ReceivedBase {
+struct ReceivedBase
+{
     std::string count;
     std::vector<std::string> lines;
 };
 
 // The terminal's side of the line protocol, without any input or output: each line heard
 // gives the lines to answer.
-class SimTerminal {
+class SimTerminal
+{
 public:
     // Built from the options of the same names (TerminalSimOptions).
     SimTerminal(int version, std::optional<std::string> versionAnswer, std::vector<std::string> checks,
@@ -28,7 +30,13 @@ public:
     std::size_t ChecksHeld() const { return m_checks.size(); }
 
 private:
-    enum class State { Idle, Uploading, AwaitUploadOk, Downloading };
+    enum class State
+    {
+        Idle,
+        Uploading,
+        AwaitUploadOk,
+        Downloading
+    };
 
     std::vector<std::string> StartUpload();
     std::vector<std::string> OnAcknowledgement(const std::string& line);

@@ -6,12 +6,11 @@
 #include <termios.h>
 #include <unistd.h>
 
-namespace
-{
+namespace {
 
 double ThreadCpuSeconds()
 {
-    timespec now {};
+    timespec now{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
 }
@@ -34,7 +33,7 @@ bool SendAndAwaitAnswer(int fd, const std::string& line)
     }
 }
 
-} // namespace
+}  // namespace
 
 StopAndWaitRun StopAndWaitSend(const std::string& devicePath, const std::vector<std::string>& lines)
 {
@@ -43,7 +42,7 @@ StopAndWaitRun StopAndWaitSend(const std::string& devicePath, const std::vector<
     if (fd < 0) {
         return run;
     }
-    termios line {};
+    termios line{};
     tcgetattr(fd, &line);
     cfmakeraw(&line);
     line.c_cflag |= CLOCAL | CREAD;

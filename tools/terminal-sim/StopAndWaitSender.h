@@ -7,7 +7,8 @@
 // line raw at 115200 bit/s, written whole, then one blocking read after another until the
 // answer's carriage return; no pump, no checksum check, no time-out. Benchmarks time the
 // program against it on the same simulator, to tell the program's cost from the rig's.
-struct StopAndWaitRun {
+struct StopAndWaitRun
+{
     bool ok = false;
     double seconds = 0;
     // CPU time of the sending thread.

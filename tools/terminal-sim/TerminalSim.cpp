@@ -14,22 +14,27 @@
 #include <unistd.h>
 #include <utility>
 
-namespace
-{
+namespace {
 
 uint32_t LineSpeed(int fd)
 {
-    termios line {};
+    termios line{};
     if (tcgetattr(fd, &line) != 0) {
         return 0;
     }
     switch (cfgetispeed(&line)) {
-    case B9600: return 9600;
-    case B19200: return 19200;
-    case B38400: return 38400;
-    case B57600: return 57600;
-    case B115200: return 115200;
-    default: return 0;
+    case B9600:
+        return 9600;
+    case B19200:
+        return 19200;
+    case B38400:
+        return 38400;
+    case B57600:
+        return 57600;
+    case B115200:
+        return 115200;
+    default:
+        return 0;
     }
 }
 
@@ -56,15 +61,14 @@ void CloseFd(int& fd)
     }
 }
 
-} // namespace
+}  // namespace
 
 TerminalSim::TerminalSim(TerminalSimOptions options)
     : m_options(std::move(options))
     , m_cradle(m_options.cradleSpeed)
     , m_terminal(m_options.version, m_options.versionAnswer, m_options.checks, m_options.countLine,
                  m_options.countZeroWhenEmpty)
-{
-}
+{ }
 
 TerminalSim::~TerminalSim()
 {
@@ -73,7 +77,7 @@ TerminalSim::~TerminalSim()
 
 bool TerminalSim::Start(std::string& error)
 {
-    termios raw {};
+    termios raw{};
     cfmakeraw(&raw);
     raw.c_cflag |= CLOCAL | CREAD;
     cfsetspeed(&raw, B38400);
@@ -464,9 +468,10 @@ bool TerminalSim::WaitHeard(const std::string& line, int times, std::chrono::mil
 {
     std::unique_lock lock(m_mutex);
     return m_changed.wait_for(lock, timeout, [&] {
-        const auto heard = std::count_if(m_transcript.begin(), m_transcript.end(), [&](const TranscriptLine& entry) {
-            return !entry.fromTerminal && entry.text == line;
-        });
+        const auto heard =
+            std::count_if(m_transcript.begin(), m_transcript.end(), [&](const TranscriptLine& entry) {
+                return !entry.fromTerminal && entry.text == line;
+            });
         return heard >= times;
     });
 }

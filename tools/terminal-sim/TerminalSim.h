@@ -17,9 +17,11 @@
 // program under test opens the slave side (SlavePath, or a COMn link in a ports folder);
 // the simulator answers on the master side from a thread of its own. Accessors may be
 // called from any thread.
-class TerminalSim {
+class TerminalSim
+{
 public:
-    struct TranscriptLine {
+    struct TranscriptLine
+    {
         bool fromTerminal;
         std::string text;
     };
@@ -89,9 +91,9 @@ private:
 
     // Owned by the simulator's thread.
     std::string m_partial;
-    TimePoint m_heardUntil {};
-    TimePoint m_sentUntil {};
-    std::chrono::steady_clock::duration m_writtenLate {};
+    TimePoint m_heardUntil{};
+    TimePoint m_sentUntil{};
+    std::chrono::steady_clock::duration m_writtenLate{};
     int m_linesSent = 0;
 
     mutable std::mutex m_mutex;

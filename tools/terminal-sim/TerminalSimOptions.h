@@ -7,7 +7,8 @@
 
 // How a TerminalSim behaves. Line numbers k count the lines the terminal sends, from 1
 // (its "<SYNOK>" is usually line 1); 0 switches a fault off.
-struct TerminalSimOptions {
+struct TerminalSimOptions
+{
     int version = 1;
     // The answer to "<VERIFSYN>" in place of the version's own tag.
     std::optional<std::string> versionAnswer;

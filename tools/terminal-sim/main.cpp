@@ -11,8 +11,7 @@
 #include <map>
 #include <string>
 
-namespace
-{
+namespace {
 
 const char* const kUsage = R"(Usage: terminal-sim --ports-dir DIR --name COMn [options]
 
@@ -65,7 +64,7 @@ bool ParseNumber(const std::string& text, long long& out)
     return !text.empty() && *end == '\0' && out >= 0;
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -75,11 +74,31 @@ int main(int argc, char** argv)
     std::string checksFile;
 
     const std::map<std::string, std::function<bool(const std::string&)>> valued = {
-        {"--ports-dir", [&](const std::string& v) { portsDir = v; return true; }},
-        {"--name", [&](const std::string& v) { name = v; return true; }},
-        {"--checks", [&](const std::string& v) { checksFile = v; return true; }},
-        {"--count", [&](const std::string& v) { options.countLine = v; return true; }},
-        {"--base-out", [&](const std::string& v) { options.baseOut = v; return true; }},
+        {"--ports-dir",
+         [&](const std::string& v) {
+             portsDir = v;
+             return true;
+         }},
+        {"--name",
+         [&](const std::string& v) {
+             name = v;
+             return true;
+         }},
+        {"--checks",
+         [&](const std::string& v) {
+             checksFile = v;
+             return true;
+         }},
+        {"--count",
+         [&](const std::string& v) {
+             options.countLine = v;
+             return true;
+         }},
+        {"--base-out",
+         [&](const std::string& v) {
+             options.baseOut = v;
+             return true;
+         }},
     };
     const std::map<std::string, std::function<void(long long)>> numeric = {
         {"--version", [&](long long v) { options.version = static_cast<int>(v); }},
@@ -110,7 +129,8 @@ int main(int argc, char** argv)
         const auto text = valued.find(arg);
         const auto number = numeric.find(arg);
         if ((text == valued.end() && number == numeric.end()) || i + 1 == argc) {
-            std::fprintf(stderr, "terminal-sim: unknown option or missing value: %s\n%s", arg.c_str(), kUsage);
+            std::fprintf(stderr, "terminal-sim: unknown option or missing value: %s\n%s", arg.c_str(),
+                         kUsage);
             return 2;
         }
         const std::string value = argv[++i];
@@ -151,7 +171,8 @@ int main(int argc, char** argv)
         return 1;
     }
     std::printf("terminal-sim: %s/%s -> %s (version %d, %zu checks, cradle at %u bit/s)\n", portsDir.c_str(),
-                name.c_str(), sim.SlavePath().c_str(), options.version, options.checks.size(), options.cradleSpeed);
+                name.c_str(), sim.SlavePath().c_str(), options.version, options.checks.size(),
+                options.cradleSpeed);
     std::fflush(stdout);
     int signal = 0;
     sigwait(&stopSignals, &signal);

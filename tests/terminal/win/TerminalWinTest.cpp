@@ -42,14 +42,16 @@ std::string SharedFile(const std::string& name)
     return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
-class NoProgress final : public ProgressSink {
+class NoProgress final : public ProgressSink
+{
 public:
-    void Begin(int) override {}
-    void SetPosition(int) override {}
+    void Begin(int) override { }
+    void SetPosition(int) override { }
 };
 
 // A console's worth of terminal link on one port, the uploaded identifiers collected.
-struct Link {
+struct Link
+{
     explicit Link(std::string portName)
         : name(std::move(portName))
         , link(
@@ -58,8 +60,7 @@ struct Link {
                   uploaded.insert(uploaded.end(), batch.begin(), batch.end());
                   return true;
               })
-    {
-    }
+    { }
 
     std::string name;
     CSerialPort port;
@@ -107,7 +108,8 @@ TEST(SerialDeviceWin, portIsExclusiveAndAHeldPortStillExists)
     EXPECT_EQ(second.Open(path), 0);
 }
 
-struct DadudeznisationCase {
+struct DadudeznisationCase
+{
     const char* terminal;
     const char* tag;
     std::vector<std::string> base;
@@ -120,9 +122,13 @@ struct DadudeznisationCase {
 TEST(TerminalLinkWin, negotiatesGreetsUploadsAndDownloadsInBothVersions)
 {
     const DadudeznisationCase cases[] = {
-        {"v1", TerminalLink::kVersion1, {"4711;Th\xE9\xE2tre", "100;DUPONT Ren\xE9;0", "101;L\xC9ON;0"},
+        {"v1",
+         TerminalLink::kVersion1,
+         {"4711;Th\xE9\xE2tre", "100;DUPONT Ren\xE9;0", "101;L\xC9ON;0"},
          "2\nTheatre\n100;DUPONT Rene;0\n101;LEON;0\n"},
-        {"v2", TerminalLink::kVersion2, {"Gala;42", "251220062030;981", "4711;Salle", "100;DUPONT;0"},
+        {"v2",
+         TerminalLink::kVersion2,
+         {"Gala;42", "251220062030;981", "4711;Salle", "100;DUPONT;0"},
          "1\nSalle\nGala;42\n251220062030;981\n100;DUPONT;0\n"},
     };
     for (const DadudeznisationCase& c : cases) {
@@ -164,10 +170,16 @@ TEST(TerminalLinkWin, hangUpOrErrorEndsTheGreetingAtOnce)
 // Every wait of a line that stays silent ends on its own time-out, or on the operator's close
 // within a second, whatever the driver makes of a read with nothing to read: the opening over
 // a deaf cradle, the greeting of a silent terminal, a line stopped in the middle.
-struct SilentLineCase {
+struct SilentLineCase
+{
     const char* name;
     const char* terminal;
-    enum class Step { Opening, Greeting, Line } step;
+    enum class Step
+    {
+        Opening,
+        Greeting,
+        Line
+    } step;
     int closedAfterMs;  // 0: left alone
     int leastMs;
     int mostMs;
@@ -178,7 +190,8 @@ void PrintTo(const SilentLineCase& c, std::ostream* out)
     *out << c.name;
 }
 
-class SilentLineWin : public testing::TestWithParam<SilentLineCase> {};
+class SilentLineWin : public testing::TestWithParam<SilentLineCase>
+{ };
 
 TEST_P(SilentLineWin, waitEndsOnItsTimeOutOrOnTheClose)
 {
@@ -189,7 +202,8 @@ TEST_P(SilentLineWin, waitEndsOnItsTimeOutOrOnTheClose)
     }
     const auto start = std::chrono::steady_clock::now();
     const auto elapsedMs = [&] {
-        return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+        return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
+            .count();
     };
     // The console's close box, pressed from inside the wait as the window's events would.
     SetPumpHook([&] {

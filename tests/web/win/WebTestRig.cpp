@@ -52,11 +52,13 @@ SOCKET ConnectToDriver()
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     address.sin_port = htons(static_cast<u_short>(std::atoi(Environment("DADUDEZ_TEST_CONTROL").c_str())));
     SOCKET control = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-    if (control != INVALID_SOCKET && connect(control, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+    if (control != INVALID_SOCKET
+        && connect(control, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
         closesocket(control);
         control = INVALID_SOCKET;
     }
-    EXPECT_NE(control, INVALID_SOCKET) << "no control port in DADUDEZ_TEST_CONTROL: run through wine_web_driver";
+    EXPECT_NE(control, INVALID_SOCKET)
+        << "no control port in DADUDEZ_TEST_CONTROL: run through wine_web_driver";
     return control;
 }
 
@@ -72,7 +74,8 @@ RemoteSim::RemoteSim(const std::string& name)
     : m_name(name)
     , m_port(PortOf(name))
 {
-    EXPECT_NE(m_port, 0) << "no simulator named " << name << " in DADUDEZ_SIM_PORTS: run through wine_web_driver";
+    EXPECT_NE(m_port, 0) << "no simulator named " << name
+                         << " in DADUDEZ_SIM_PORTS: run through wine_web_driver";
 }
 
 std::string RemoteSim::Control(const std::string& pathAndQuery) const

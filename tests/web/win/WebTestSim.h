@@ -16,7 +16,8 @@
 
 // One of the driver's simulators, driven through the driver, with the accessors of
 // ServiceSim.
-class RemoteSim {
+class RemoteSim
+{
 public:
     // The simulator started with the named certificate; the test fails when there is none.
     explicit RemoteSim(const std::string& name);
@@ -36,7 +37,8 @@ private:
 };
 
 // A raw server of the driver's, alive as long as its control connection.
-class RemoteRaw {
+class RemoteRaw
+{
 public:
     explicit RemoteRaw(const std::string& scriptLine);
     ~RemoteRaw();

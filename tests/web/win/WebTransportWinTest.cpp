@@ -38,7 +38,8 @@ TEST(WebTransportWin, rootsOfTheWindowsStoreAreTrustedWithNoFileNamed)
 
 // A proxy on loopback that opens the tunnels it is asked for (HTTP CONNECT) and remembers
 // their request lines.
-class TunnelProxy {
+class TunnelProxy
+{
 public:
     TunnelProxy()
     {
@@ -134,12 +135,13 @@ private:
 // The current user's Internet settings for the test's time, as the Internet options write
 // them. (A proxy per scheme, "http=...;https=...", is read by ProxyRule's own tests: Wine's
 // WinINet hands over its http part only.)
-class ProxySettings {
+class ProxySettings
+{
 public:
     ProxySettings()
     {
-        RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Microsoft\\Windows\\CurrentVersion\\Internet Settings", 0,
-                        nullptr, 0, KEY_ALL_ACCESS, nullptr, &m_key, nullptr);
+        RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Microsoft\\Windows\\CurrentVersion\\Internet Settings",
+                        0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &m_key, nullptr);
     }
     ~ProxySettings()
     {
@@ -151,7 +153,8 @@ public:
 
     void Set(DWORD enable, const std::string& server, const std::string& bypass)
     {
-        RegSetValueExA(m_key, "ProxyEnable", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&enable), sizeof enable);
+        RegSetValueExA(m_key, "ProxyEnable", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&enable),
+                       sizeof enable);
         RegSetValueExA(m_key, "ProxyServer", 0, REG_SZ, reinterpret_cast<const BYTE*>(server.c_str()),
                        static_cast<DWORD>(server.size() + 1));
         RegSetValueExA(m_key, "ProxyOverride", 0, REG_SZ, reinterpret_cast<const BYTE*>(bypass.c_str()),
@@ -170,7 +173,8 @@ TEST(WebTransportWin, exchangesGoThroughTheProxyOfTheUsersInternetSettings)
     ProxySettings settings;
     const std::string tunnel = "CONNECT localhost:" + std::to_string(sim->Port()) + " HTTP/1.0";
     const std::string proxyServer = "127.0.0.1:" + std::to_string(proxy.Port());
-    const struct {
+    const struct
+    {
         const char* name;
         DWORD enable;
         std::string server;
