@@ -3,11 +3,8 @@
 #include "qt/Pictures.h"
 
 #include <QAbstractButton>
-#include <QAbstractItemView>
-#include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPainter>
 
 CMorvDialog::CMorvDialog(int templateId, QWidget* parent, int backgroundId)
@@ -28,54 +25,24 @@ CMorvDialog::CMorvDialog(int templateId, QWidget* parent, int backgroundId)
     setFont(dialogFont);
 }
 
-void CMorvDialog::SetTransparency(int kind, bool on)
+// The statics of the templates (labels, check boxes and radio buttons) show the background
+// through; edits and lists keep their own, and picture buttons always draw over what lies
+// beneath them.
+void CMorvDialog::ShowBackgroundThroughStatics()
 {
-    switch (kind) {
-    case kKindEdit:
-        m_transparentEdit = on;
-        break;
-    case kKindListBox:
-        m_transparentListBox = on;
-        break;
-    case kKindStatic:
-        m_transparentStatic = on;
-        break;
-    default:
-        return;
-    }
-    if (m_initialised) {
-        ApplyTransparency();
-    }
-}
-
-void CMorvDialog::ApplyTransparency()
-{
-    const auto seeThrough = [](QWidget* widget, QPalette::ColorRole role, bool on) {
-        QPalette palette = widget->palette();
-        palette.setBrush(role, on ? QBrush(Qt::transparent) : QApplication::palette(widget).brush(role));
-        widget->setPalette(palette);
-    };
-    for (auto* edit : findChildren<QLineEdit*>()) {
-        seeThrough(edit, QPalette::Base, m_transparentEdit);
-    }
-    for (auto* list : findChildren<QAbstractItemView*>()) {
-        seeThrough(list->viewport(), QPalette::Base, m_transparentListBox);
-    }
-    // Labels, check boxes and radio buttons are the statics of the templates; picture
-    // buttons always draw over what lies beneath them.
     for (auto* label : findChildren<QLabel*>()) {
-        label->setAutoFillBackground(!m_transparentStatic);
+        label->setAutoFillBackground(false);
     }
     for (auto* button : findChildren<QAbstractButton*>()) {
         if (button->isCheckable()) {
-            button->setAutoFillBackground(!m_transparentStatic);
+            button->setAutoFillBackground(false);
         }
     }
 }
 
 void CMorvDialog::OnInitDialog()
 {
-    ApplyTransparency();
+    ShowBackgroundThroughStatics();
 }
 
 void CMorvDialog::OnOK()

@@ -15,11 +15,6 @@ class CMorvDialog : public QDialog
     Q_OBJECT
 
 public:
-    // Control kinds of SetTransparency.
-    static constexpr int kKindEdit = 1;
-    static constexpr int kKindListBox = 2;
-    static constexpr int kKindStatic = 6;
-
     static constexpr int kBackgroundPictureId = 202;
 
     CMorvDialog(int templateId, QWidget* parent, int backgroundId = kBackgroundPictureId);
@@ -28,10 +23,6 @@ public:
     // Client size over picture size, as of the last background paint; 1 before it.
     float ScaleX() const { return m_scaleX; }
     float ScaleY() const { return m_scaleY; }
-
-    // Whether controls of the kind show the background (on) or their own (off). Statics
-    // are transparent by default, edits and list boxes are not.
-    void SetTransparency(int kind, bool on);
 
     void EndDialog(int result) { QDialog::done(result); }
 
@@ -49,15 +40,12 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    void ApplyTransparency();
+    void ShowBackgroundThroughStatics();
     void CentreOnOwner();
 
     QImage m_background;
     int m_backgroundWidth = 0;
     int m_backgroundHeight = 0;
-    bool m_transparentEdit = false;
-    bool m_transparentListBox = false;
-    bool m_transparentStatic = true;
     float m_scaleX = 1.0f;
     float m_scaleY = 1.0f;
     int m_templateId;

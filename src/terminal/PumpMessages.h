@@ -19,8 +19,8 @@ constexpr WaitHandle kNoWaitHandle = -1;
 // The user interface's blocking wait: returns once the handle has input, the user interface
 // has had an event (handled before returning), or ms have passed, whichever comes first;
 // with ms 0 it handles what is pending without blocking.
-// A Qt console runs its event loop with a socket notifier and a timer; a Win32 one would
-// call MsgWaitForMultipleObjects on the port's event.
+// The Qt console runs its event loop with a socket notifier and a timer; the Win32 one calls
+// MsgWaitForMultipleObjectsEx on the port's event.
 using WaitHook = std::function<void(WaitHandle handle, uint32_t ms)>;
 void SetWaitHook(WaitHook hook);
 
