@@ -124,7 +124,7 @@ start_edition()
     if [ "$windows" = 1 ]; then
         export WINEPREFIX=$out/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
         # Wine's Internet settings would take a proxy from these: the simulators are on loopback.
-        unset http_proxy https_proxy HTTP_PROXY HTTPS_PROXY all_proxy ALL_PROXY
+        unset http_proxy https_proxy HTTP_PROXY HTTPS_PROXY all_proxy ALL_PROXY no_proxy NO_PROXY
         mkdir -p "$WINEPREFIX"
         # A server already running for the prefix (a second start) is as good.
         "$wineserver" -p </dev/null >/dev/null 2>&1 || true

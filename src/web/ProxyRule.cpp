@@ -11,7 +11,7 @@ std::vector<std::string> Words(const std::string& list)
     std::vector<std::string> words;
     std::string word;
     for (const char c : list + ";") {
-        if (c == ';' || std::isspace(static_cast<unsigned char>(c))) {
+        if (c == ';' || c == ',' || std::isspace(static_cast<unsigned char>(c))) {
             if (!word.empty()) {
                 words.push_back(word);
             }

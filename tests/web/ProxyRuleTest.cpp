@@ -23,6 +23,7 @@ TEST(ProxyRule, theProxyForAnHttpsHostAsWindowsInternetSettingsSayIt)
         {"proxy:8080", "*.example;10.*", "10.0.0.7", std::nullopt},
         {"proxy:8080", "*.example;10.*", "example.org", "proxy:8080"},
         {"proxy:8080", "<local>", "intranet", std::nullopt},
+        {"proxy:8080", "localhost,127.0.0.1,.invalid", "LOCALHOST", std::nullopt},
         {"proxy:8080", "<local>", "billetterie.example", "proxy:8080"},
         {"proxy:8080", "https://billetterie.example", "billetterie.example", std::nullopt},
     };
