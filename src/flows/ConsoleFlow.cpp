@@ -25,7 +25,8 @@ void ConsoleFlow::Start()
     // The list keeps the file's path even when it did not load, so that a successful
     // opening can save the port there.
     const bool loaded = m_defaultList.Load(m_session.folder + kDefaultPortFileName, false, false) == 0;
-    m_view.ShowPorts(ListComPorts(), loaded ? m_defaultList.Get(0) : std::string());
+    const std::vector<std::string> ports = ListComPorts();
+    m_view.ShowPorts(ports, PreferredPortIndex(ports, loaded ? m_defaultList.Get(0) : std::string()));
     // No performance yet: m_performanceId is still "0".
     m_view.EnablePrint(false);
 }

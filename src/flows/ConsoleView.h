@@ -4,6 +4,7 @@
 #include "flows/MessageView.h"
 #include "flows/Stage.h"
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
@@ -29,9 +30,9 @@ public:
     virtual void EnablePrint(bool enabled) = 0;  // "Imprimer"
     virtual void EnablePortList(bool enabled) = 0;
 
-    // Fills the port list and selects the first name that begins with `preferred`, without
-    // regard to case, or else the first name. Not a change of port.
-    virtual void ShowPorts(const std::vector<std::string>& names, const std::string& preferred) = 0;
+    // Fills the port list with the names in their order and selects the one at `selected`
+    // (when there is any name). Not a change of port.
+    virtual void ShowPorts(const std::vector<std::string>& names, std::size_t selected) = 0;
     // The port list's selected name, or empty when none is selected.
     virtual std::string SelectedPort() = 0;
 

@@ -3,6 +3,7 @@
 #include "terminal/ComPorts.h"
 
 #include <algorithm>
+#include <cctype>
 
 std::vector<std::string> ListComPorts()
 {
@@ -14,4 +15,17 @@ std::vector<std::string> ListComPorts()
     }
     std::sort(names.begin(), names.end());
     return names;
+}
+
+std::size_t PreferredPortIndex(const std::vector<std::string>& names, const std::string& remembered)
+{
+    const auto startsWithRemembered = [&remembered](const std::string& name) {
+        return name.size() >= remembered.size()
+               && std::equal(remembered.begin(), remembered.end(), name.begin(), [](char a, char b) {
+                      return std::tolower(static_cast<unsigned char>(a))
+                             == std::tolower(static_cast<unsigned char>(b));
+                  });
+    };
+    const auto found = std::find_if(names.begin(), names.end(), startsWithRemembered);
+    return found == names.end() ? 0 : static_cast<std::size_t>(found - names.begin());
 }

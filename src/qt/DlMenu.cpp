@@ -127,15 +127,13 @@ void DlMenu::EnablePortList(bool enabled)
     m_ui->portList->setEnabled(enabled);
 }
 
-void DlMenu::ShowPorts(const std::vector<std::string>& names, const std::string& preferred)
+void DlMenu::ShowPorts(const std::vector<std::string>& names, std::size_t selected)
 {
     for (const std::string& name : names) {
         m_ui->portList->addItem(FromWin1252(name));
     }
-    if (m_ui->portList->count() > 0) {
-        // Prefix match without regard to case, as a list box's search does.
-        const int found = m_ui->portList->findText(FromWin1252(preferred), Qt::MatchStartsWith);
-        m_ui->portList->setCurrentIndex(found >= 0 ? found : 0);
+    if (selected < names.size()) {
+        m_ui->portList->setCurrentIndex(static_cast<int>(selected));
     }
 }
 

@@ -51,7 +51,7 @@ public:
     void EnableDrain(bool enabled) override;
     void EnablePrint(bool enabled) override;
     void EnablePortList(bool enabled) override;
-    void ShowPorts(const std::vector<std::string>& names, const std::string& preferred) override;
+    void ShowPorts(const std::vector<std::string>& names, std::size_t selected) override;
     std::string SelectedPort() override;
     void ShowEvent(const std::string& label) override;
     void ShowPerformance(const std::string& dateTime) override;

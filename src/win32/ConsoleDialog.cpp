@@ -163,17 +163,14 @@ void ConsoleDialog::EnablePortList(bool enabled)
     Enable(PortList, enabled);
 }
 
-void ConsoleDialog::ShowPorts(const std::vector<std::string>& names, const std::string& preferred)
+void ConsoleDialog::ShowPorts(const std::vector<std::string>& names, std::size_t selected)
 {
     HWND ports = GetDlgItem(Window(), PortList);
     for (const std::string& name : names) {
         SendMessageA(ports, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.c_str()));
     }
-    if (SendMessageA(ports, CB_GETCOUNT, 0, 0) > 0) {
-        // A prefix match without regard to case, from the top of the list.
-        const LRESULT found = SendMessageA(ports, CB_FINDSTRING, static_cast<WPARAM>(-1),
-                                           reinterpret_cast<LPARAM>(preferred.c_str()));
-        SendMessageA(ports, CB_SETCURSEL, found == CB_ERR ? 0 : static_cast<WPARAM>(found), 0);
+    if (selected < names.size()) {
+        SendMessageA(ports, CB_SETCURSEL, static_cast<WPARAM>(selected), 0);
     }
 }
 

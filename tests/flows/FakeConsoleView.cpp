@@ -22,18 +22,10 @@ void FakeConsoleView::ShowStatus(const std::string& text)
     statusShown = true;
 }
 
-void FakeConsoleView::ShowPorts(const std::vector<std::string>& names, const std::string& preferred)
+void FakeConsoleView::ShowPorts(const std::vector<std::string>& names, std::size_t selectedRow)
 {
     ports = names;
-    const auto startsWith = [&](const std::string& name) {
-        return name.size() >= preferred.size()
-               && std::equal(preferred.begin(), preferred.end(), name.begin(), [](char a, char b) {
-                      return std::tolower(static_cast<unsigned char>(a))
-                             == std::tolower(static_cast<unsigned char>(b));
-                  });
-    };
-    const auto found = std::find_if(ports.begin(), ports.end(), startsWith);
-    selected = found != ports.end() ? *found : (ports.empty() ? std::string() : ports.front());
+    selected = selectedRow < ports.size() ? ports[selectedRow] : std::string();
 }
 
 void FakeConsoleView::ShowMessage(const std::string& text, const std::string& caption, MessageIcon icon)

@@ -25,7 +25,7 @@ public:
     void EnableDrain(bool enabled) override { drainEnabled = enabled; }
     void EnablePrint(bool enabled) override { printEnabled = enabled; }
     void EnablePortList(bool enabled) override { portListEnabled = enabled; }
-    void ShowPorts(const std::vector<std::string>& names, const std::string& preferred) override;
+    void ShowPorts(const std::vector<std::string>& names, std::size_t selected) override;
     std::string SelectedPort() override { return selected; }
     void ShowEvent(const std::string& label) override { eventLabel = label; }
     void ShowPerformance(const std::string& dateTime) override { performance = dateTime; }
