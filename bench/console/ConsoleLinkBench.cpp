@@ -7,7 +7,8 @@
 
 #include "DownloadRig.h"
 #include "qt/DlMenu.h"
-#include "qt/ProgressBarSink.h"
+#include "flows/ThrottledProgress.h"
+#include "qt/ProgressBarWidget.h"
 #include "terminal/PumpMessages.h"
 #include "qt/MessagePump.h"
 
@@ -63,7 +64,8 @@ void BM_ConsoleDownload(benchmark::State& state)
     options.lineRate = static_cast<uint32_t>(state.range(0));
     const CFileStringList base = TicketBase(options.lineRate == 0 ? 10'000 : 500);
     ShownConsole console("Mise \xE0 jour en cours");
-    ProgressBarSink progress(console.Bar());
+    ProgressBarWidget bar(console.Bar());
+    ThrottledProgress progress(bar);
     LinkedTerminal terminal(options, progress, true);
     for (auto _ : state) {
         if (!TimeDownloadAgainstStopAndWait(state, terminal, options, base)) {

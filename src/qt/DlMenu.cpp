@@ -25,7 +25,8 @@ std::unique_ptr<Ui::Dialog141> SetUpTemplate(QDialog* dialog)
 DlMenu::DlMenu(ConsoleSession session, QWidget* parent, Clock& terminalClock)
     : CMorvDialog(kTemplateId, parent)
     , m_ui(SetUpTemplate(this))
-    , m_progress(m_ui->progressBar)
+    , m_bar(m_ui->progressBar)
+    , m_progress(m_bar)
     , m_flow(*this, m_progress, std::move(session), terminalClock)
 {
     m_statusBlink.setInterval(UiClocks::kStatusBlinkPeriodMs);
@@ -104,7 +105,7 @@ void DlMenu::HideStatus()
 
 void DlMenu::HideProgress()
 {
-    m_ui->progressBar->hide();
+    m_progress.Hide();
 }
 
 void DlMenu::EnableEvent(bool enabled)

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "qt/ProgressBarSink.h"
+#include "flows/ThrottledProgress.h"
+#include "qt/ProgressBarWidget.h"
 #include "flows/ConsoleFlow.h"
 #include "flows/ConsoleView.h"
 #include "terminal/SteadyClock.h"
@@ -76,6 +77,7 @@ private:
     QTimer m_statusBlink;
     // Raised for the length of a flow.
     KeyboardShield m_keyShield{this};
-    ProgressBarSink m_progress;
+    ProgressBarWidget m_bar;
+    ThrottledProgress m_progress;
     ConsoleFlow m_flow;
 };

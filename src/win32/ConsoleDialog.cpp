@@ -69,7 +69,7 @@ void ConsoleDialog::OnInitDialog()
         m_boldFonts.push_back(bold);
         SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(bold), TRUE);
     }
-    m_progress.Attach(GetDlgItem(Window(), Progress));
+    m_bar.Attach(GetDlgItem(Window(), Progress));
     m_flow.Start();
 }
 
@@ -140,7 +140,7 @@ void ConsoleDialog::HideStatus()
 
 void ConsoleDialog::HideProgress()
 {
-    ShowWindow(GetDlgItem(Window(), Progress), SW_HIDE);
+    m_progress.Hide();
 }
 
 void ConsoleDialog::EnableEvent(bool enabled)

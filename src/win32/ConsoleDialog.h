@@ -56,6 +56,7 @@ private:
     PictureButton m_drain;
     std::array<PictureButton, 3> m_lamps;
     std::vector<HFONT> m_boldFonts;
-    ProgressBar m_progress;
+    ProgressBar m_bar;
+    ThrottledProgress m_progress{m_bar};
     ConsoleFlow m_flow;
 };

@@ -1,22 +1,21 @@
 #pragma once
 
-#include "terminal/ProgressSink.h"
+#include "flows/ThrottledProgress.h"
 
 #include <windows.h>
 
-// The console's progress bar (control 1065) as the terminal operations drive it; the bar
-// is told only when what it draws changes, and at the end.
-class ProgressBar final : public ProgressSink
+// The console's progress bar control as ThrottledProgress draws it; nothing until it is
+// attached to the control.
+class ProgressBar final : public ProgressBarView
 {
 public:
     void Attach(HWND bar) { m_bar = bar; }
-    void Begin(int maximum) override;
-    void SetPosition(int position) override;
+
+    int Steps() const override;
+    void Show(int maximum) override;
+    void Move(int position) override;
+    void Hide() override;
 
 private:
-    int Drawn(int position) const;
-
     HWND m_bar = nullptr;
-    int m_maximum = 1;
-    int m_drawn = 0;
 };
