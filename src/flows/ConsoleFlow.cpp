@@ -60,9 +60,10 @@ bool ConsoleFlow::UploadBatch(const std::vector<std::string>& identifiers)
 {
     // The upload's batches go out between two lines of the terminal's dialogue, with no busy
     // dialog; the console keeps painting meanwhile and the operator's input waits.
+    const Account account{m_session.login, m_session.password, m_session.testMode};
     return m_view.RunQuiet([&] {
-        return WebExchange(m_session.endpoints, m_session.testMode, OpUploadChecks, m_session.login,
-                           m_session.password, std::string(), UploadQuery(identifiers));
+        return std::string(SendUploadBatch(m_session.endpoints, account, identifiers) ? Token::kProcessOk
+                                                                                      : "");
     }) == Token::kProcessOk;
 }
 
