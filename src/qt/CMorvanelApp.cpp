@@ -1,11 +1,12 @@
 #include "qt/CMorvanelApp.h"
 
-#include "qt/ConsoleRunner.h"
-#include "qt/CDlAccueil.h"
+#include "flows/ProgramStart.h"
 #include "flows/TestMode.h"
-#include "settings/ExecutableFolder.h"
+#include "qt/CDlAccueil.h"
+#include "qt/ConsoleRunner.h"
 #include "qt/MessagePump.h"
-#include "settings/SettingsFolder.h"
+
+#include <utility>
 
 CMorvanelApp::CMorvanelApp(int& argc, char** argv)
     : QApplication(argc, argv)
@@ -15,8 +16,9 @@ CMorvanelApp::CMorvanelApp(int& argc, char** argv)
 bool CMorvanelApp::InitInstance(const Endpoints& endpoints)
 {
     InstallMessagePump();
-    CDlAccueil login(LoginContext{SettingsFolder(ExecutableFolder()), m_commandLine, endpoints,
-                                  std::chrono::seconds(60), &RunConsole});
+    LoginSetup setup = ProgramLoginSetup(m_commandLine, endpoints);
+    CDlAccueil login(LoginContext{std::move(setup.folder), std::move(setup.commandLine),
+                                  std::move(setup.endpoints), setup.probePeriod, &RunConsole});
     login.exec();
     return false;
 }

@@ -1,7 +1,6 @@
 #include "web/AppEndpoints.h"
-#include "flows/LoginFlow.h"
-#include "settings/ExecutableFolder.h"
-#include "settings/SettingsFolder.h"
+#include "flows/ProgramStart.h"
+#include "flows/TestMode.h"
 #include "terminal/PumpMessages.h"
 #include "web/WebGlobal.h"
 #include "win32/LoginDialog.h"
@@ -10,7 +9,6 @@
 
 #include <windows.h>
 
-#include <chrono>
 #include <string>
 
 // The Windows edition: the login dialog, then the console over it, on Win32 dialogs.
@@ -21,12 +19,7 @@ int main(int argc, char** argv)
     SetPumpHook(PumpPending);
     SetWaitHook(WaitForMessagesOrPort);
 
-    std::string commandLine;
-    for (int i = 1; i < argc; ++i) {
-        commandLine += (i > 1 ? " " : "") + std::string(argv[i]);
-    }
-    LoginDialog login(LoginSetup{SettingsFolder(ExecutableFolder()), commandLine, AppEndpoints(),
-                                 std::chrono::seconds(60)});
+    LoginDialog login(ProgramLoginSetup(JoinArguments(argc, argv), AppEndpoints()));
     login.Run();
     // The login dialog has stopped and joined its probe thread, and every worker was joined
     // by its dialog: nothing runs on when main returns.
