@@ -2,6 +2,7 @@
 
 #include <openssl/evp.h>
 #include <openssl/pem.h>
+#include <openssl/rand.h>
 #include <openssl/x509.h>
 #include <openssl/x509v3.h>
 
@@ -9,6 +10,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -115,6 +117,18 @@ bool WriteKey(const std::string& path, EVP_PKEY* key)
     return file && PEM_write_PrivateKey(file.get(), key, nullptr, nullptr, 0, nullptr, nullptr) == 1;
 }
 
+// Each set's authorities have names of their own: a store that still holds an authority
+// of an earlier set under the same name (a Windows Root store in a test prefix) would
+// otherwise build the chain to it and refuse this set's certificates.
+std::string SetTag()
+{
+    unsigned char bytes[4] = {};
+    RAND_bytes(bytes, sizeof bytes);
+    char text[16];
+    std::snprintf(text, sizeof text, " %02x%02x%02x%02x", bytes[0], bytes[1], bytes[2], bytes[3]);
+    return text;
+}
+
 }  // namespace
 
 std::optional<TestCertificates> MakeTestCertificates(const std::string& folder)
@@ -133,9 +147,11 @@ std::optional<TestCertificates> MakeTestCertificates(const std::string& folder)
     if (!caKey || !otherCaKey) {
         return std::nullopt;
     }
-    Cert ca = MakeCert("Dadudez Test CA", caKey.get(), nullptr, caKey.get(), "", {-kDay, 365 * kDay});
-    Cert otherCa =
-        MakeCert("Dadudez Unknown CA", otherCaKey.get(), nullptr, otherCaKey.get(), "", {-kDay, 365 * kDay});
+    const std::string tag = SetTag();
+    Cert ca = MakeCert(("Dadudez Test CA" + tag).c_str(), caKey.get(), nullptr, caKey.get(), "",
+                       {-kDay, 365 * kDay});
+    Cert otherCa = MakeCert(("Dadudez Unknown CA" + tag).c_str(), otherCaKey.get(), nullptr, otherCaKey.get(),
+                            "", {-kDay, 365 * kDay});
     if (!ca || !otherCa || !WriteCert(base + "ca.pem", ca.get())) {
         return std::nullopt;
     }
@@ -199,8 +215,8 @@ std::optional<TestCertificates> MakeTestCertificates(const std::string& folder)
         return std::nullopt;
     }
     Cert issuingLeaf = MakeCert("localhost", leafKey.get(), ca.get(), caKey.get(), localNames, current);
-    Cert intermediate = MakeCert("Dadudez Expired Intermediate", intermediateKey.get(), ca.get(), caKey.get(),
-                                 "", {-30 * kDay, -kDay});
+    Cert intermediate = MakeCert(("Dadudez Expired Intermediate" + tag).c_str(), intermediateKey.get(),
+                                 ca.get(), caKey.get(), "", {-30 * kDay, -kDay});
     if (!issuingLeaf || !intermediate) {
         return std::nullopt;
     }
