@@ -1,5 +1,6 @@
 #include "flows/ConsoleFlow.h"
 
+#include "flows/ListChoice.h"
 #include "flows/PortList.h"
 #include "flows/ReportWebError.h"
 #include "flows/TicketListUrl.h"
@@ -152,7 +153,7 @@ void ConsoleFlow::Dadudeznise()
         ShowInformation("Aucun \xE9v\xE8nement n'est actuellement disponible.");
         return;
     }
-    const std::string eventEntry = m_view.ChooseFromList("Choix de l'\xE9v\xE8nement", work, ModeEvent);
+    const std::string eventEntry = Choose("Choix de l'\xE9v\xE8nement", work, ModeEvent);
     if (eventEntry.empty()) {
         return;
     }
@@ -165,8 +166,7 @@ void ConsoleFlow::Dadudeznise()
         ShowInformation("Aucune repr\xE9sentation disponible");
         return;
     }
-    const std::string performanceEntry =
-        m_view.ChooseFromList("Choix de la repr\xE9sentation", work, ModePerformance);
+    const std::string performanceEntry = Choose("Choix de la repr\xE9sentation", work, ModePerformance);
     if (performanceEntry.empty()) {
         return;
     }
@@ -202,6 +202,12 @@ void ConsoleFlow::Dadudeznise()
             ShowUpdateFailed();
         }
     });
+}
+
+std::string ConsoleFlow::Choose(const std::string& title, const CFileStringList& list, DisplayMode mode)
+{
+    const ListChoice offered = OfferedList(list, mode);
+    return offered.EntryAt(m_view.ChooseFromList(title, offered.lines));
 }
 
 void ConsoleFlow::RememberPort(const std::string& name)

@@ -2,6 +2,7 @@
 
 #include "flows/ConsoleSession.h"
 #include "flows/ConsoleView.h"
+#include "flows/DisplayMode.h"
 #include "settings/CFileStringList.h"
 #include "terminal/CSerialPort.h"
 #include "terminal/TerminalLink.h"
@@ -56,6 +57,8 @@ private:
     // The port that opened becomes the one the next console starts on, even when the
     // terminal on it then fails to answer.
     void RememberPort(const std::string& name);
+    // The whole entry the operator picks from the list offered in the mode, or empty.
+    std::string Choose(const std::string& title, const CFileStringList& list, DisplayMode mode);
     void LampsOff();
     void ShowUpdateFailed();
     void ShowInformation(const std::string& text);

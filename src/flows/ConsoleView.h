@@ -1,11 +1,11 @@
 #pragma once
 
-#include "flows/DisplayMode.h"
 #include "flows/MessageView.h"
 #include "flows/Stage.h"
 
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,10 +40,10 @@ public:
     virtual void ShowEvent(const std::string& label) = 0;
     virtual void ShowPerformance(const std::string& dateTime) = 0;
 
-    // Lets the operator pick one entry of a sorted copy of the list, shown as the mode
-    // says, under the title. The whole entry, or empty when the operator gave up.
-    virtual std::string ChooseFromList(const std::string& title, const CFileStringList& entries,
-                                       DisplayMode mode) = 0;
+    // Lets the operator pick one of the lines, shown in their order under the title. The
+    // row chosen, or nothing when the operator gave up.
+    virtual std::optional<std::size_t> ChooseFromList(const std::string& title,
+                                                      const std::vector<std::string>& lines) = 0;
     // Runs work behind the busy animation, which the operator cannot end.
     virtual std::string RunBusy(std::function<std::string()> work) = 0;
     // Runs work with no busy animation; the window keeps painting and refuses input.

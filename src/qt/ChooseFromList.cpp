@@ -1,17 +1,12 @@
 #include "qt/ChooseFromList.h"
 
-#include "settings/CFileStringList.h"
+#include "qt/DlListClick.h"
 
-std::string ChooseFromList(QWidget* owner, const CFileStringList& list, const QString& caption,
-                           int32_t displayMode)
+std::optional<std::size_t> ChooseFromList(QWidget* owner, const std::vector<std::string>& lines,
+                                          const QString& caption)
 {
     DlListClick dialog(owner);
-    if (displayMode == ModeEvent) {
-        dialog.SetEventMode();
-    } else if (displayMode == ModePerformance) {
-        dialog.SetPerformanceMode();
-    }
-    dialog.SetEntries(list);
+    dialog.SetLines(lines);
     dialog.SetCaption(caption);
-    return dialog.exec() == QDialog::Accepted ? dialog.ChosenEntry() : std::string();
+    return dialog.exec() == QDialog::Accepted ? dialog.ChosenRow() : std::nullopt;
 }

@@ -1,17 +1,15 @@
 #pragma once
 
-#include "qt/DlListClick.h"
-
 #include <QString>
 
-#include <cstdint>
+#include <cstddef>
+#include <optional>
 #include <string>
+#include <vector>
 
-class CFileStringList;
 class QWidget;
 
-// Lets the operator pick one entry of the list in a DlListClick over `owner`. Returns the
-// whole entry ("label;id", byte for byte), or the empty text when the operator gave up.
-// The list itself is left as it was.
-std::string ChooseFromList(QWidget* owner, const CFileStringList& list, const QString& caption,
-                           int32_t displayMode);
+// Lets the operator pick one of the lines in a DlListClick over `owner`. Returns the row
+// chosen, or nothing when the operator gave up.
+std::optional<std::size_t> ChooseFromList(QWidget* owner, const std::vector<std::string>& lines,
+                                          const QString& caption);

@@ -2,7 +2,6 @@
 
 #include "qt/CTransparentBitmapButton.h"
 #include "qt/Win1252.h"
-#include "flows/ListDisplayLine.h"
 #include "ui_dialog133.h"
 
 #include <QKeyEvent>
@@ -24,24 +23,12 @@ DlListClick::DlListClick(QWidget* parent)
 
 DlListClick::~DlListClick() = default;
 
-void DlListClick::SetEntries(const CFileStringList& list)
-{
-    m_entries.Clear();
-    for (const std::string& entry : list.Lines()) {
-        m_entries.Append(entry);
-    }
-}
-
 void DlListClick::OnInitDialog()
 {
     CMorvDialog::OnInitDialog();
-    if (m_displayMode == ModePerformance) {
-        m_entries.SetSortMode(CFileStringList::SortByDateTime);
-    }
-    m_entries.SortEntries();
-    // The list box does not sort: its rows stay the indexes of the sorted entries.
-    for (const std::string& entry : m_entries.Lines()) {
-        m_ui->entryList->addItem(FromWin1252(ListDisplayLine(entry, m_displayMode)));
+    // The list box does not sort: its rows stay the flow's rows.
+    for (const std::string& line : m_lines) {
+        m_ui->entryList->addItem(FromWin1252(line));
     }
     setWindowTitle(m_caption);
     m_ui->okButton->LoadBitmaps(167, 168, 0, 169);
@@ -53,7 +40,7 @@ void DlListClick::OnOK()
     if (selected.isEmpty()) {
         return;
     }
-    m_chosen = m_entries.Get(static_cast<std::size_t>(selected.first().row()));
+    m_chosen = static_cast<std::size_t>(selected.first().row());
     EndDialog(Accepted);
 }
 

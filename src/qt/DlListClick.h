@@ -1,22 +1,22 @@
 #pragma once
 
-#include "flows/DisplayMode.h"
-#include "settings/CFileStringList.h"
 #include "qt/CMorvDialog.h"
 
 #include <QString>
 
-#include <cstdint>
+#include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace Ui {
 class Dialog133;
 }
 
-// The list-choice dialog: a sorted copy of a list, one readable line per entry. OK is
-// enabled by the first selection, by the mouse or by the keys that move in the list;
-// OK or a double-click chooses the selected entry, Escape or the close box gives up.
+// The list-choice dialog: the lines the flow offers, in their order. OK is enabled by the
+// first selection, by the mouse or by the keys that move in the list; OK or a double-click
+// chooses the selected line, Escape or the close box gives up.
 class DlListClick : public CMorvDialog
 {
     Q_OBJECT
@@ -27,13 +27,11 @@ public:
     explicit DlListClick(QWidget* parent = nullptr);
     ~DlListClick() override;
 
-    void SetEventMode() { m_displayMode = ModeEvent; }
-    void SetPerformanceMode() { m_displayMode = ModePerformance; }
-    void SetEntries(const CFileStringList& list);
+    void SetLines(const std::vector<std::string>& lines) { m_lines = lines; }
     void SetCaption(const QString& caption) { m_caption = caption; }
 
-    // The whole entry chosen, as the service sent it; empty until the dialog ends with OK.
-    const std::string& ChosenEntry() const { return m_chosen; }
+    // The row chosen; nothing until the dialog ends with OK.
+    std::optional<std::size_t> ChosenRow() const { return m_chosen; }
 
 protected:
     void OnInitDialog() override;
@@ -43,8 +41,7 @@ protected:
 
 private:
     std::unique_ptr<Ui::Dialog133> m_ui;
-    CFileStringList m_entries;
-    DisplayMode m_displayMode = ModeRaw;
+    std::vector<std::string> m_lines;
     QString m_caption;
-    std::string m_chosen;
+    std::optional<std::size_t> m_chosen;
 };

@@ -158,9 +158,10 @@ void DlMenu::ShowMessage(const std::string& text, const std::string& caption, Me
     ::ShowMessage(this, FromWin1252(text), FromWin1252(caption), icon);
 }
 
-std::string DlMenu::ChooseFromList(const std::string& title, const CFileStringList& entries, DisplayMode mode)
+std::optional<std::size_t> DlMenu::ChooseFromList(const std::string& title,
+                                                  const std::vector<std::string>& lines)
 {
-    return ::ChooseFromList(this, entries, FromWin1252(title), mode);
+    return ::ChooseFromList(this, lines, FromWin1252(title));
 }
 
 std::string DlMenu::RunBusy(std::function<std::string()> work)

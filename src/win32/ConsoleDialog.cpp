@@ -204,10 +204,10 @@ void ConsoleDialog::ShowMessage(const std::string& text, const std::string& capt
     ShowMessageBox(Window(), text, caption, icon == MessageIcon::Stop ? MB_ICONSTOP : MB_ICONINFORMATION);
 }
 
-std::string ConsoleDialog::ChooseFromList(const std::string& title, const CFileStringList& entries,
-                                          DisplayMode mode)
+std::optional<std::size_t> ConsoleDialog::ChooseFromList(const std::string& title,
+                                                         const std::vector<std::string>& lines)
 {
-    ListDialog dialog(title, entries, mode);
+    ListDialog dialog(title, lines);
     return dialog.Run(Window());
 }
 

@@ -36,8 +36,8 @@ public:
     void ShowEvent(const std::string& label) override;
     void ShowPerformance(const std::string& dateTime) override;
     void ShowMessage(const std::string& text, const std::string& caption, MessageIcon icon) override;
-    std::string ChooseFromList(const std::string& title, const CFileStringList& entries,
-                               DisplayMode mode) override;
+    std::optional<std::size_t> ChooseFromList(const std::string& title,
+                                              const std::vector<std::string>& lines) override;
     std::string RunBusy(std::function<std::string()> work) override;
     std::string RunQuiet(std::function<std::string()> work) override;
     void OpenUrl(const std::string& url) override;

@@ -1,39 +1,31 @@
 #include "win32/ListDialog.h"
 
-#include "flows/ListDisplayLine.h"
 #include "win32/ResourceIds.h"
 #include "win32/WindowText.h"
 
 #include <utility>
 
-ListDialog::ListDialog(std::string caption, const CFileStringList& entries, DisplayMode mode)
+ListDialog::ListDialog(std::string caption, std::vector<std::string> lines)
     : PaintedDialog(ResourceIds::kListTemplate)
     , m_caption(std::move(caption))
-    , m_mode(mode)
+    , m_lines(std::move(lines))
     , m_ok(IDOK)
 {
-    for (const std::string& entry : entries.Lines()) {
-        m_entries.Append(entry);
-    }
     Adopt(m_ok);
 }
 
-std::string ListDialog::Run(HWND owner)
+std::optional<std::size_t> ListDialog::Run(HWND owner)
 {
-    return RunModal(owner) == IDOK ? m_chosen : std::string();
+    return RunModal(owner) == IDOK ? m_chosen : std::nullopt;
 }
 
 void ListDialog::OnInitDialog()
 {
-    if (m_mode == ModePerformance) {
-        m_entries.SetSortMode(CFileStringList::SortByDateTime);
-    }
-    m_entries.SortEntries();
-    // The list box does not sort: its rows stay the indexes of the sorted entries.
+    // The list box does not sort: its rows stay the flow's rows.
     HWND rows = GetDlgItem(Window(), ResourceIds::kListBox);
-    for (const std::string& entry : m_entries.Lines()) {
-        const std::wstring line = FromWin1252(ListDisplayLine(entry, m_mode));
-        SendMessageW(rows, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line.c_str()));
+    for (const std::string& line : m_lines) {
+        const std::wstring shown = FromWin1252(line);
+        SendMessageW(rows, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(shown.c_str()));
     }
     SetWindowText1252(Window(), m_caption);
     m_ok.Load(167, 168, 169);
@@ -58,6 +50,6 @@ void ListDialog::OnOK()
     if (row == LB_ERR) {
         return;
     }
-    m_chosen = m_entries.Get(static_cast<std::size_t>(row));
+    m_chosen = static_cast<std::size_t>(row);
     End(IDOK);
 }

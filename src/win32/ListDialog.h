@@ -1,21 +1,23 @@
 #pragma once
 
-#include "flows/DisplayMode.h"
-#include "settings/CFileStringList.h"
 #include "win32/PaintedDialog.h"
 #include "win32/PictureButton.h"
 
+#include <cstddef>
+#include <optional>
 #include <string>
+#include <vector>
 
-// Lets the operator pick one entry of a sorted copy of a list: a double click or Enter on
-// a line, or "&Ok", chooses it; Escape and the close box give up. "&Ok" waits for a line.
+// Lets the operator pick one of the lines the flow offers, in their order: a double click
+// or Enter on a line, or "&Ok", chooses it; Escape and the close box give up. "&Ok" waits
+// for a line.
 class ListDialog : private PaintedDialog
 {
 public:
-    ListDialog(std::string caption, const CFileStringList& entries, DisplayMode mode);
+    ListDialog(std::string caption, std::vector<std::string> lines);
 
-    // The whole entry ("label;id", byte for byte), or empty when the operator gave up.
-    std::string Run(HWND owner);
+    // The row chosen, or nothing when the operator gave up.
+    std::optional<std::size_t> Run(HWND owner);
 
 private:
     void OnInitDialog() override;
@@ -23,8 +25,7 @@ private:
     void OnOK() override;
 
     std::string m_caption;
-    CFileStringList m_entries;
-    DisplayMode m_mode;
+    std::vector<std::string> m_lines;
     PictureButton m_ok;
-    std::string m_chosen;
+    std::optional<std::size_t> m_chosen;
 };

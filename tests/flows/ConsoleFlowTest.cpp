@@ -8,6 +8,7 @@
 #include "TerminalSim.h"
 #include "TestService.h"
 #include "flows/ConsoleFlow.h"
+#include "flows/ListDisplayLine.h"
 #include "web/ResponseLists.h"
 #include "terminal/PumpMessages.h"
 
@@ -104,7 +105,8 @@ protected:
         ResetServiceData(Service());
         m_folder = Service().NewFolder();
         std::ofstream(m_folder + ConsoleFlow::kDefaultPortFileName, std::ios::binary) << "COM7\r\n";
-        m_view.picks = {{EventTitle, EventEntry}, {PerformanceTitle, PerformanceEntry}};
+        m_view.picks = {{EventTitle, ListDisplayLine(EventEntry, ModeEvent)},
+                        {PerformanceTitle, ListDisplayLine(PerformanceEntry, ModePerformance)}};
     }
 
     void TearDown() override
@@ -207,7 +209,12 @@ TEST_P(ConsoleFlowTest, operatorSeesTheOutcomeAndNothingIsLost)
         second.checks = SecondChecks;
         m_second = Link(second, "COM8");
     }
-    m_view.picks = {{EventTitle, test.eventPick}, {PerformanceTitle, test.performancePick}};
+    // The operator reads each entry's line; no entry is no pick.
+    const auto line = [](const std::string& entry, DisplayMode mode) {
+        return entry.empty() ? std::string() : ListDisplayLine(entry, mode);
+    };
+    m_view.picks = {{EventTitle, line(test.eventPick, ModeEvent)},
+                    {PerformanceTitle, line(test.performancePick, ModePerformance)}};
     Open();
     Schedule(test.interrupt);
     Run(test.flow);
@@ -499,7 +506,12 @@ TEST_F(ConsoleFlowState, aRunLeavesTheChoicesForTheNextAndTheTicketListFollows)
 
     flow.OnEvenement();
     EXPECT_EQ(m_view.listTitles, (std::vector<std::string>{EventTitle, PerformanceTitle}));
-    EXPECT_EQ(m_view.listModes, (std::vector<DisplayMode>{ModeEvent, ModePerformance}));
+    // Events offered by their labels, performances by their dates.
+    ASSERT_EQ(m_view.listLines.size(), 2u);
+    EXPECT_NE(std::find(m_view.listLines[0].begin(), m_view.listLines[0].end(), "Op\xE9ra"),
+              m_view.listLines[0].end());
+    EXPECT_NE(std::find(m_view.listLines[1].begin(), m_view.listLines[1].end(), "01/03/2025   20:30"),
+              m_view.listLines[1].end());
     EXPECT_EQ(m_view.statuses, (std::vector<std::string>{Connecting, Greeting, Updating}));
     EXPECT_EQ(m_view.busyRuns, 3);
     EXPECT_EQ(m_view.quietRuns, 1);
@@ -510,7 +522,7 @@ TEST_F(ConsoleFlowState, aRunLeavesTheChoicesForTheNextAndTheTicketListFollows)
     EXPECT_TRUE(Holds(*m_terminal, ExpectedBase(Flow::Evenement, 2)));
 
     m_view.picks[PerformanceTitle] = "";
-    m_view.picks[EventTitle] = "Abba;3";
+    m_view.picks[EventTitle] = "Abba";
     Service().WriteData("performances/3.txt", "200420252000;90\n");
     flow.OnEvenement();
     EXPECT_EQ(m_view.eventLabel, "Abba");

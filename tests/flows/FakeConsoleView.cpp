@@ -33,20 +33,22 @@ void FakeConsoleView::ShowMessage(const std::string& text, const std::string& ca
     boxes.push_back({caption, text, icon});
 }
 
-std::string FakeConsoleView::ChooseFromList(const std::string& title, const CFileStringList& entries,
-                                            DisplayMode mode)
+std::optional<std::size_t> FakeConsoleView::ChooseFromList(const std::string& title,
+                                                           const std::vector<std::string>& lines)
 {
     listTitles.push_back(title);
-    listModes.push_back(mode);
+    listLines.push_back(lines);
     const auto pick = picks.find(title);
     if (pick == picks.end()) {
         ADD_FAILURE() << "no answer for the list \"" << title << "\"";
-        return std::string();
+        return std::nullopt;
     }
-    const auto& lines = entries.Lines();
-    EXPECT_TRUE(pick->second.empty() || std::find(lines.begin(), lines.end(), pick->second) != lines.end())
-        << pick->second << " is not offered";
-    return pick->second;
+    if (pick->second.empty()) {
+        return std::nullopt;
+    }
+    const auto found = std::find(lines.begin(), lines.end(), pick->second);
+    EXPECT_NE(found, lines.end()) << pick->second << " is not offered";
+    return found == lines.end() ? std::nullopt : std::optional<std::size_t>(found - lines.begin());
 }
 
 std::string FakeConsoleView::RunElsewhere(const std::function<std::string()>& work)

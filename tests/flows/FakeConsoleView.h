@@ -30,8 +30,8 @@ public:
     void ShowEvent(const std::string& label) override { eventLabel = label; }
     void ShowPerformance(const std::string& dateTime) override { performance = dateTime; }
     void ShowMessage(const std::string& text, const std::string& caption, MessageIcon icon) override;
-    std::string ChooseFromList(const std::string& title, const CFileStringList& entries,
-                               DisplayMode mode) override;
+    std::optional<std::size_t> ChooseFromList(const std::string& title,
+                                              const std::vector<std::string>& lines) override;
     std::string RunBusy(std::function<std::string()> work) override;
     std::string RunQuiet(std::function<std::string()> work) override;
     void OpenUrl(const std::string& url) override { urls.push_back(url); }
@@ -41,13 +41,13 @@ public:
     void Begin(int maximum) override;
     void SetPosition(int position) override { progressPosition = position; }
 
-    // What the operator picks under each list's title: a whole entry, or empty to give up.
+    // What the operator picks under each list's title: the line read, or empty to give up.
     std::map<std::string, std::string> picks;
 
     std::vector<Box> boxes;
     std::vector<std::string> statuses;  // every status shown, in order
     std::vector<std::string> listTitles;
-    std::vector<DisplayMode> listModes;
+    std::vector<std::vector<std::string>> listLines;  // each list's lines, as shown
     std::vector<std::string> urls;
     std::array<bool, 3> lamps{};
     bool flowRunning = false;

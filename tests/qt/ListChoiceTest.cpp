@@ -1,6 +1,5 @@
 #include "qt/ChooseFromList.h"
 #include "qt/DlListClick.h"
-#include "settings/CFileStringList.h"
 #include "qt/CTransparentBitmapButton.h"
 
 #include "ModalHelper.h"
@@ -12,19 +11,11 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace {
-
-CFileStringList ListOf(const std::vector<std::string>& entries)
-{
-    CFileStringList list;
-    for (const std::string& entry : entries) {
-        list.Append(entry);
-    }
-    return list;
-}
 
 QListWidget* Rows(DlListClick* dialog)
 {
@@ -45,74 +36,38 @@ QStringList Lines(DlListClick* dialog)
     return lines;
 }
 
+using Row = std::optional<std::size_t>;
+
 // Runs ChooseFromList while `answer` acts on the dialog.
-std::string Choose(const CFileStringList& list, int32_t mode, std::function<void(DlListClick*)> answer)
+Row Choose(const std::vector<std::string>& lines, std::function<void(DlListClick*)> answer)
 {
     WhenModal<DlListClick>(std::move(answer));
-    return ChooseFromList(nullptr, list, QStringLiteral("Choix"), mode);
+    return ChooseFromList(nullptr, lines, QStringLiteral("Choix"));
 }
 
-struct DisplayCase
+// The flow decides the order and the text (tests/flows' ListChoice); the dialog shows the
+// lines as they come, accents and all, and gives back the row picked.
+TEST(ListChoiceDialog, showsTheLinesInTheirOrderUnderItsCaptionAndReturnsTheRowPicked)
 {
-    const char* name;
-    std::vector<std::string> entries;
-    int32_t mode;
-    QStringList lines;
-    int pickRow;
-    std::string chosen;
-};
-
-class ListChoiceDisplay : public testing::TestWithParam<DisplayCase>
-{ };
-
-TEST_P(ListChoiceDisplay, sortsItsCopyShowsOneLineAnEntryAndReturnsTheWholeEntry)
-{
-    const DisplayCase& test = GetParam();
-    const CFileStringList list = ListOf(test.entries);
     QStringList shown;
     QString caption;
-    const std::string chosen = Choose(list, test.mode, [&](DlListClick* dialog) {
+    const Row chosen = Choose({"Zoo", "Op\xE9ra", "Abba"}, [&](DlListClick* dialog) {
         shown = Lines(dialog);
         caption = dialog->windowTitle();
-        Rows(dialog)->setCurrentRow(test.pickRow);
+        Rows(dialog)->setCurrentRow(1);
         OkButton(dialog)->click();
     });
-    EXPECT_EQ(shown, test.lines);
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("Zoo"), QStringLiteral("Opéra"), QStringLiteral("Abba")}));
     EXPECT_EQ(caption, QStringLiteral("Choix"));
-    EXPECT_EQ(chosen, test.chosen);
-    EXPECT_EQ(list.Lines(), test.entries) << "the caller's list is left as it was";
+    EXPECT_EQ(chosen, Row(1));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Modes, ListChoiceDisplay,
-    testing::Values(DisplayCase{"eventsByTextWithTheirLabels",
-                                {"Zoo;1", "Op\xE9ra;2", "Abba;3"},
-                                ModeEvent,
-                                {QStringLiteral("Abba"), QStringLiteral("Opéra"), QStringLiteral("Zoo")},
-                                1,
-                                "Op\xE9ra;2"},
-                    DisplayCase{"performancesEarliestFirstAsDates",
-                                {"150320252030;8", "010320251430;7", "010320252030;9\r"},
-                                ModePerformance,
-                                {QStringLiteral("01/03/2025   14:30"), QStringLiteral("01/03/2025   20:30"),
-                                 QStringLiteral("15/03/2025   20:30")},
-                                1,
-                                "010320252030;9\r"},
-                    DisplayCase{"rawEntriesAsTheyStand",
-                                {"b;2", "a;1", "sans id"},
-                                ModeRaw,
-                                {QStringLiteral("a;1"), QStringLiteral("b;2"), QStringLiteral("sans id")},
-                                2,
-                                "sans id"}),
-    [](const testing::TestParamInfo<DisplayCase>& info) { return info.param.name; });
-
-TEST(ListChoice, okIsDisabledAndDoesNothingUntilALineIsSelected)
+TEST(ListChoiceDialog, okIsDisabledAndDoesNothingUntilALineIsSelected)
 {
-    const CFileStringList list = ListOf({"Abba;3", "Zoo;1"});
     bool okEnabledAtStart = true;
     bool stillOpenAfterOk = false;
     bool okEnabledAfterSelection = false;
-    const std::string chosen = Choose(list, ModeEvent, [&](DlListClick* dialog) {
+    const Row chosen = Choose({"Abba", "Zoo"}, [&](DlListClick* dialog) {
         okEnabledAtStart = OkButton(dialog)->isEnabled();
         QTest::keyClick(dialog, Qt::Key_Return);
         stillOpenAfterOk = dialog->isVisible();
@@ -123,29 +78,25 @@ TEST(ListChoice, okIsDisabledAndDoesNothingUntilALineIsSelected)
     EXPECT_FALSE(okEnabledAtStart);
     EXPECT_TRUE(stillOpenAfterOk);
     EXPECT_TRUE(okEnabledAfterSelection);
-    EXPECT_EQ(chosen, "Zoo;1");
+    EXPECT_EQ(chosen, Row(1));
 }
 
 // The keys that move in the list select a line and enable OK, whatever the list's length;
 // with a single line each of them lands on the line that is already current.
-TEST(ListChoice, movingKeysSelectALineAndEnableOk)
+TEST(ListChoiceDialog, movingKeysSelectALineAndEnableOk)
 {
     const struct
     {
-        std::vector<std::string> entries;
+        std::vector<std::string> lines;
         Qt::Key key;
-        std::string chosen;
+        Row chosen;
     } cases[] = {
-        {{"Zoo;1"}, Qt::Key_Home, "Zoo;1"},
-        {{"Zoo;1"}, Qt::Key_End, "Zoo;1"},
-        {{"Zoo;1"}, Qt::Key_Down, "Zoo;1"},
-        {{"Zoo;1"}, Qt::Key_Up, "Zoo;1"},
-        {{"Zoo;1", "Abba;3"}, Qt::Key_Home, "Abba;3"},
-        {{"Zoo;1", "Abba;3"}, Qt::Key_End, "Zoo;1"},
+        {{"Zoo"}, Qt::Key_Home, 0}, {{"Zoo"}, Qt::Key_End, 0},          {{"Zoo"}, Qt::Key_Down, 0},
+        {{"Zoo"}, Qt::Key_Up, 0},   {{"Abba", "Zoo"}, Qt::Key_Home, 0}, {{"Abba", "Zoo"}, Qt::Key_End, 1},
     };
     for (const auto& c : cases) {
         bool okEnabled = false;
-        const std::string chosen = Choose(ListOf(c.entries), ModeEvent, [&](DlListClick* dialog) {
+        const Row chosen = Choose(c.lines, [&](DlListClick* dialog) {
             // As the operator finds it: the list has the focus, which made its first line
             // current without selecting it.
             Rows(dialog)->setFocus();
@@ -158,31 +109,29 @@ TEST(ListChoice, movingKeysSelectALineAndEnableOk)
                 QTest::keyClick(dialog, Qt::Key_Escape);
             }
         });
-        EXPECT_TRUE(okEnabled) << c.entries.size() << " line(s), key " << c.key;
-        EXPECT_EQ(chosen, c.chosen) << c.entries.size() << " line(s), key " << c.key;
+        EXPECT_TRUE(okEnabled) << c.lines.size() << " line(s), key " << c.key;
+        EXPECT_EQ(chosen, c.chosen) << c.lines.size() << " line(s), key " << c.key;
     }
 }
 
-TEST(ListChoice, doubleClickChoosesTheLineAtOnce)
+TEST(ListChoiceDialog, doubleClickChoosesTheLineAtOnce)
 {
-    const CFileStringList list = ListOf({"Zoo;1", "Abba;3"});
-    const std::string chosen = Choose(list, ModeEvent, [](DlListClick* dialog) {
+    const Row chosen = Choose({"Abba", "Zoo"}, [](DlListClick* dialog) {
         QListWidget* rows = Rows(dialog);
         const QRect line = rows->visualItemRect(rows->item(1));
         QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, line.center());
         QTest::mouseDClick(rows->viewport(), Qt::LeftButton, {}, line.center());
     });
-    EXPECT_EQ(chosen, "Zoo;1");
+    EXPECT_EQ(chosen, Row(1));
 }
 
-TEST(ListChoice, escapeGivesUpEvenWithALineSelected)
+TEST(ListChoiceDialog, escapeGivesUpEvenWithALineSelected)
 {
-    const CFileStringList list = ListOf({"Zoo;1", "Abba;3"});
-    const std::string chosen = Choose(list, ModeEvent, [](DlListClick* dialog) {
+    const Row chosen = Choose({"Abba", "Zoo"}, [](DlListClick* dialog) {
         Rows(dialog)->setCurrentRow(0);
         QTest::keyClick(dialog, Qt::Key_Escape);
     });
-    EXPECT_EQ(chosen, "");
+    EXPECT_EQ(chosen, std::nullopt);
 }
 
 }  // namespace

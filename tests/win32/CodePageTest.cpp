@@ -3,6 +3,7 @@
 // right, what the operator types comes back in Windows-1252, and a character Windows-1252 has
 // no place for is refused rather than turned into a "?".
 #include "settings/CFileStringList.h"
+#include "flows/ListChoice.h"
 #include "win32/ListDialog.h"
 #include "win32/Messages.h"
 #include "win32/WindowText.h"
@@ -71,7 +72,7 @@ TEST(CodePage, listCaptionAndMessageBoxShowTheAccentsRight)
         entries.Append(entry);
     }
     const std::string caption = "Choix de l'\xE9v\xE8nement";
-    ListDialog dialog(caption, entries, ModeEvent);
+    ListDialog dialog(caption, OfferedList(entries, ModeEvent).lines);
     std::vector<std::wstring> rows;
     std::wstring shownCaption;
     const DWORD windowThread = GetCurrentThreadId();

@@ -1,6 +1,6 @@
 // The list choice under Wine, driven by the messages the operator's keys and mouse make:
-// the entries sorted, shown as the mode says, chosen whole by Enter or a double click,
-// refused by Escape, and "&Ok" waiting for a line.
+// the flow's lines shown in their order, a row chosen by Enter or a double click, refused by
+// Escape, and "&Ok" waiting for a line. (What the lines are and their order: tests/flows.)
 #include "win32/ListDialog.h"
 #include "win32/ResourceIds.h"
 #include "WaitForWindow.h"
@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -31,16 +32,14 @@ void Key(HWND target, WPARAM key)
     PostMessageA(target, WM_KEYUP, key, 0xC0000000);
 }
 
-// Shows the list, lets operate() act on it from another thread once it is up, and returns
-// the dialog's answer; seen gets the rows as shown.
-std::string Choose(const std::vector<std::string>& lines, DisplayMode mode,
-                   const std::function<void(HWND dialog, HWND rows)>& operate, Seen& seen)
+using Row = std::optional<std::size_t>;
+
+// Shows the lines, lets operate() act on the dialog from another thread once it is up, and
+// returns the dialog's answer; seen gets the rows as shown.
+Row Choose(const std::vector<std::string>& lines, const std::function<void(HWND dialog, HWND rows)>& operate,
+           Seen& seen)
 {
-    CFileStringList entries;
-    for (const std::string& line : lines) {
-        entries.Append(line);
-    }
-    ListDialog dialog(kCaption, entries, mode);
+    ListDialog dialog(kCaption, lines);
     std::thread operatorHand([&] {
         HWND window = WaitForWindow(kCaption);
         if (!window) {
@@ -56,19 +55,19 @@ std::string Choose(const std::vector<std::string>& lines, DisplayMode mode,
         seen.okEnabledAtFirst = IsWindowEnabled(GetDlgItem(window, IDOK)) != FALSE;
         operate(window, rows);
     });
-    const std::string chosen = dialog.Run(nullptr);
+    const Row chosen = dialog.Run(nullptr);
     operatorHand.join();
     return chosen;
 }
 
-const std::vector<std::string> kEvents = {"Zazie en concert;31", "Arlequin;7", "\xc9t\xe9 indien;12"};
+const std::vector<std::string> kLines = {"Zazie en concert", "Arlequin", "\xc9t\xe9 indien"};
 
-TEST(ListDialog, entriesAreSortedAndEnterChoosesTheSelectedOneWhole)
+TEST(ListDialog, theLinesShowInTheirOrderAndEnterChoosesTheSelectedRow)
 {
     Seen seen;
     LRESULT selected = LB_ERR;
-    const std::string chosen = Choose(
-        kEvents, ModeEvent,
+    const Row chosen = Choose(
+        kLines,
         [&](HWND, HWND rows) {
             Key(rows, VK_DOWN);
             Key(rows, VK_DOWN);
@@ -81,25 +80,16 @@ TEST(ListDialog, entriesAreSortedAndEnterChoosesTheSelectedOneWhole)
         },
         seen);
     EXPECT_FALSE(seen.okEnabledAtFirst);
-    EXPECT_EQ(seen.rows, (std::vector<std::string>{"Arlequin", "Zazie en concert", "\xc9t\xe9 indien"}));
+    EXPECT_EQ(seen.rows, kLines);
     ASSERT_NE(selected, LB_ERR);
-    const std::vector<std::string> sorted = {"Arlequin;7", "Zazie en concert;31", "\xc9t\xe9 indien;12"};
-    EXPECT_EQ(chosen, sorted[static_cast<std::size_t>(selected)]);
-}
-
-TEST(ListDialog, rawModeShowsTheEntryAsItStands)
-{
-    Seen seen;
-    Choose(
-        {"b;2", "a;1"}, ModeRaw, [](HWND dialog, HWND) { Key(dialog, VK_ESCAPE); }, seen);
-    EXPECT_EQ(seen.rows, (std::vector<std::string>{"a;1", "b;2"}));
+    EXPECT_EQ(chosen, Row(static_cast<std::size_t>(selected)));
 }
 
 TEST(ListDialog, doubleClickOnALineChoosesIt)
 {
     Seen seen;
-    const std::string chosen = Choose(
-        kEvents, ModeEvent,
+    const Row chosen = Choose(
+        kLines,
         [](HWND, HWND rows) {
             RECT first{};
             SendMessageA(rows, LB_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&first));
@@ -110,15 +100,15 @@ TEST(ListDialog, doubleClickOnALineChoosesIt)
             PostMessageA(rows, WM_LBUTTONUP, 0, at);
         },
         seen);
-    EXPECT_EQ(chosen, "Arlequin;7");
+    EXPECT_EQ(chosen, Row(0));
 }
 
 TEST(ListDialog, enterWithNoLineChosenWaitsAndEscapeGivesUp)
 {
     Seen seen;
     bool stillOpen = false;
-    const std::string chosen = Choose(
-        kEvents, ModeEvent,
+    const Row chosen = Choose(
+        kLines,
         [&](HWND dialog, HWND rows) {
             Key(rows, VK_RETURN);
             std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -127,7 +117,7 @@ TEST(ListDialog, enterWithNoLineChosenWaitsAndEscapeGivesUp)
         },
         seen);
     EXPECT_TRUE(stillOpen);
-    EXPECT_EQ(chosen, "");
+    EXPECT_EQ(chosen, std::nullopt);
 }
 
 }  // namespace
