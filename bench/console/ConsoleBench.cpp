@@ -107,7 +107,7 @@ void AnswerNextList()
             AnswerNextList();
             return;
         }
-        dialog->findChild<QListWidget*>(QStringLiteral("ctl1024"))->setCurrentRow(0);
+        dialog->findChild<QListWidget*>(QStringLiteral("entryList"))->setCurrentRow(0);
         dialog->findChild<CTransparentBitmapButton*>(QStringLiteral("ctl1"))->click();
         if (dialog->windowTitle() != QStringLiteral("Choix de la représentation")) {
             AnswerNextList();

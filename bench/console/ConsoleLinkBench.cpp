@@ -34,7 +34,7 @@ public:
         m_console.ShowStatus(status);
     }
 
-    QProgressBar* Bar() { return m_console.findChild<QProgressBar*>(QStringLiteral("ctl1065")); }
+    QProgressBar* Bar() { return m_console.findChild<QProgressBar*>(QStringLiteral("progressBar")); }
 
 private:
     DlMenu m_console;
