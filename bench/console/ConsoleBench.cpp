@@ -108,7 +108,7 @@ void AnswerNextList()
             return;
         }
         dialog->findChild<QListWidget*>(QStringLiteral("entryList"))->setCurrentRow(0);
-        dialog->findChild<CTransparentBitmapButton*>(QStringLiteral("ctl1"))->click();
+        dialog->findChild<CTransparentBitmapButton*>(QStringLiteral("okButton"))->click();
         if (dialog->windowTitle() != QStringLiteral("Choix de la représentation")) {
             AnswerNextList();
         }
