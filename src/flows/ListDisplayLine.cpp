@@ -6,9 +6,10 @@
 
 std::string ListDisplayLine(const std::string& entry, DisplayMode mode)
 {
-    std::string line = mode == ModeEvent         ? EntryLabel(entry)
-                       : mode == ModePerformance ? FormatDateTime(EntryLabel(entry))
-                                                 : entry;
-    line.resize(std::min(line.size(), kMaxShownBytes));
-    return line;
+    const std::string line = mode == ModeEvent         ? EntryLabel(entry)
+                             : mode == ModePerformance ? FormatDateTime(EntryLabel(entry))
+                                                       : entry;
+    // A new string of the shown length: a shortened one would keep the whole label's room,
+    // and a list of ten thousand long labels would hold them all.
+    return line.substr(0, std::min(line.size(), kMaxShownBytes));
 }

@@ -43,7 +43,7 @@ TEST(ListChoice, eachModeSortsACopyAndShowsOneLineAnEntryRowForRow)
     for (const auto& c : cases) {
         const CFileStringList list = ListOf(c.entries);
         const ListChoice offered = OfferedList(list, c.mode);
-        EXPECT_EQ(offered.entries, c.sorted) << c.name;
+        EXPECT_EQ(offered.entries.Lines(), c.sorted) << c.name;
         EXPECT_EQ(offered.lines, c.lines) << c.name;
         EXPECT_EQ(list.Lines(), c.entries) << c.name << ": the caller's list is left as it was";
     }
