@@ -1,9 +1,9 @@
 #include "flows/PortList.h"
 
 #include "terminal/ComPorts.h"
+#include "web/IgnoringCase.h"
 
 #include <algorithm>
-#include <cctype>
 
 std::vector<std::string> ListComPorts()
 {
@@ -19,13 +19,8 @@ std::vector<std::string> ListComPorts()
 
 std::size_t PreferredPortIndex(const std::vector<std::string>& names, const std::string& remembered)
 {
-    const auto startsWithRemembered = [&remembered](const std::string& name) {
-        return name.size() >= remembered.size()
-               && std::equal(remembered.begin(), remembered.end(), name.begin(), [](char a, char b) {
-                      return std::tolower(static_cast<unsigned char>(a))
-                             == std::tolower(static_cast<unsigned char>(b));
-                  });
-    };
-    const auto found = std::find_if(names.begin(), names.end(), startsWithRemembered);
+    const auto found = std::find_if(names.begin(), names.end(), [&remembered](const std::string& name) {
+        return StartsWithIgnoringCase(name, remembered);
+    });
     return found == names.end() ? 0 : static_cast<std::size_t>(found - names.begin());
 }

@@ -1,5 +1,7 @@
 #include "web/HttpAnswerReader.h"
 
+#include "web/IgnoringCase.h"
+
 #include <algorithm>
 #include <cctype>
 
@@ -7,13 +9,6 @@ namespace {
 
 // A header block larger than this is no answer of the service's.
 constexpr std::size_t kMaxHeadBytes = 256 * 1024;
-
-bool SameLetters(std::string_view a, std::string_view b)
-{
-    return std::ranges::equal(a, b, [](char x, char y) {
-        return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-    });
-}
 
 std::string_view Trimmed(std::string_view text)
 {
@@ -71,7 +66,7 @@ HttpAnswerReader::HttpAnswerReader(std::size_t maxBodyBytes)
 std::optional<std::string> HttpAnswerReader::Header(std::string_view name) const
 {
     for (const auto& [key, value] : m_headers) {
-        if (SameLetters(key, name)) {
+        if (EqualIgnoringCase(key, name)) {
             return value;
         }
     }
@@ -180,7 +175,7 @@ HttpAnswerReader::State HttpAnswerReader::StartBody()
     }
     std::optional<unsigned long long> length;
     for (const auto& [key, value] : m_headers) {
-        if (!SameLetters(key, "Content-Length")) {
+        if (!EqualIgnoringCase(key, "Content-Length")) {
             continue;
         }
         const auto number = Number(value, 10);

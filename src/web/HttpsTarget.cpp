@@ -1,24 +1,13 @@
 #include "web/HttpsTarget.h"
 
+#include "web/IgnoringCase.h"
 #include "web/RequestShape.h"
 
-#include <cctype>
 #include <cstdio>
 
 namespace {
 
 constexpr const char* kScheme = "https://";
-
-bool StartsWithLetters(const std::string& text, const char* prefix)
-{
-    for (std::size_t i = 0; prefix[i] != '\0'; ++i) {
-        if (i >= text.size()
-            || std::tolower(static_cast<unsigned char>(text[i])) != static_cast<unsigned char>(prefix[i])) {
-            return false;
-        }
-    }
-    return true;
-}
 
 std::string RequestLineSafe(const std::string& path)
 {
@@ -40,7 +29,7 @@ std::string RequestLineSafe(const std::string& path)
 
 std::optional<HttpsTarget> ParseHttpsUrl(const std::string& url)
 {
-    if (!StartsWithLetters(url, kScheme)) {
+    if (!StartsWithIgnoringCase(url, kScheme)) {
         return std::nullopt;
     }
     const std::size_t start = std::char_traits<char>::length(kScheme);
