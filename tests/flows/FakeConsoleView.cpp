@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cctype>
 
 std::string Describe(const std::vector<Box>& boxes)
 {

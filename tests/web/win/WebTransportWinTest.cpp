@@ -9,7 +9,6 @@
 #include <winsock2.h>
 #include <windows.h>
 
-#include <atomic>
 #include <cstdlib>
 #include <mutex>
 #include <thread>
