@@ -45,7 +45,8 @@ def string(text):
 class Control:
     """One control: its Qt Designer text and what its Win32 template line needs."""
 
-    def __init__(self, ui, cls, name, control_id, units, text, extra, dynamic, list_height):
+    def __init__(self, ui, cls, name, control_id, units, text, extra, dynamic, list_height,
+                 pictures=None):
         self.ui = ui
         self.cls = cls
         self.name = name
@@ -55,10 +56,11 @@ class Control:
         self.extra = extra
         self.dynamic = dynamic
         self.list_height = list_height
+        self.pictures = pictures
 
 
 def control(cls, name, control_id, x, y, w, h, text=None, extra=(), dynamic=(),
-            list_height=None):
+            list_height=None, pictures=None):
     left, top, width, height = rect(x, y, w, h)
     body = prop('geometry', f'<rect><x>{left}</x><y>{top}</y><width>{width}</width>'
                             f'<height>{height}</height></rect>')
@@ -72,7 +74,7 @@ def control(cls, name, control_id, x, y, w, h, text=None, extra=(), dynamic=(),
         body += f'    <property name="{name_}" stdset="0">\n     {inner}\n    </property>\n'
     ui = f'   <widget class="{cls}" name="{name}">\n{body}   </widget>\n'
     return Control(ui, cls, name, control_id, (x, y, w, h), text, tuple(extra),
-                   tuple(dynamic), list_height)
+                   tuple(dynamic), list_height, pictures)
 
 
 CENTRED = ('alignment', '<set>Qt::AlignCenter</set>')
@@ -99,11 +101,13 @@ def edit(name, control_id, x, y, w, h, password=False):
     return control('QLineEdit', name, control_id, x, y, w, h, None, extra)
 
 
-def picture_button(name, control_id, x, y, w, h, text, extra=()):
-    return control('CTransparentBitmapButton', name, control_id, x, y, w, h, text, extra)
+def picture_button(name, control_id, x, y, w, h, text, extra=(), pictures=None):
+    """pictures: the button's faces, (normal, pressed, disabled); 0 where it has none."""
+    return control('CTransparentBitmapButton', name, control_id, x, y, w, h, text, extra,
+                   pictures=pictures)
 
 
-def template(number, cls, caption, controls, tab_order):
+def template(number, cls, caption, controls, tab_order, role, more_ids=()):
     width, height = px(171, 1.5), px(284, 1.625)
     size = f'<size><width>{width}</width><height>{height}</height></size>'
     tabs = ''.join(f'  <tabstop>{name}</tabstop>\n' for name in tab_order)
@@ -145,6 +149,7 @@ def template(number, cls, caption, controls, tab_order):
 '''
     OUTPUTS[f'dialog{number}.ui'] = text.encode('utf-8')
     RC_TEMPLATES.append(rc_template(number, caption, controls, tab_order))
+    ID_GROUPS.append(id_group(role, number, controls, more_ids))
 
 
 # --- Win32 templates -----------------------------------------------------------------------
@@ -233,6 +238,77 @@ LANGUAGE LANG_FRENCH, SUBLANG_FRENCH
     OUTPUTS['dialogs.rc'] = text.encode('cp1252')
 
 
+# --- The ids header -----------------------------------------------------------------------
+
+ID_GROUPS = []
+
+# Pictures that belong to no one control.
+PROGRAM_PICTURES = [
+    ('kIcon', 128, "The program's icon."),
+    ('kBackground', 202, 'The painted background behind every dialog.'),
+]
+
+# The busy dialog's animation: the sheet leaves the stack of tickets and reaches the computer.
+BUSY_FRAMES = [185, 186, 187, 188, 189, 190, 191, 184]
+# Until the first tick the dialog shows the third picture, not the first frame's: the first
+# three are loaded in turn when it opens and the last one stays.
+BUSY_OPENING_PICTURE = 187
+
+TIMERS = [
+    ('kStatusBlink', 40002, "The console's status message blinks while a flow waits."),
+    ('kBusyAnimation', 40003, "The busy dialog's next frame."),
+]
+
+
+def constant_name(role):
+    return 'k' + role[0].upper() + role[1:]
+
+
+def id_group(role, number, controls, more_ids):
+    lines = [f'namespace {role} {{', f'inline constexpr int kTemplate = {number};']
+    for c in controls:
+        if c.control_id is not None:
+            lines.append(f'inline constexpr int {constant_name(c.name)} = {c.control_id};')
+    for c in controls:
+        if c.pictures is not None:
+            faces = ', '.join(str(face) for face in c.pictures)
+            lines.append(f'inline constexpr ButtonPictures {constant_name(c.name)}Pictures = '
+                         f'{{{faces}}};')
+    lines.extend(more_ids)
+    lines.append(f'}}  // namespace {role}')
+    return '\n'.join(lines) + '\n'
+
+
+def ids_header():
+    pictures = ''.join(f'// {why}\ninline constexpr int {name} = {number};\n'
+                       for name, number, why in PROGRAM_PICTURES)
+    timers = ''.join(f'// {why}\ninline constexpr unsigned {name} = {number};\n'
+                     for name, number, why in TIMERS)
+    text = f"""// Written by make_templates.py; edit the script, not this file.
+// The numbers of the templates, controls, pictures and timers, named by role once for both
+// front-ends and the tests. A picture static's id is its picture's.
+#pragma once
+
+namespace ResourceIds {{
+
+// A picture button's faces; 0 where the button has none.
+struct ButtonPictures
+{{
+    int normal;
+    int pressed;
+    int disabled;
+}};
+
+{pictures}
+{chr(10).join(ID_GROUPS)}
+namespace Timer {{
+{timers}}}  // namespace Timer
+
+}}  // namespace ResourceIds
+"""
+    OUTPUTS['ResourceIds.h'] = text.encode('ascii')
+
+
 def login():
     template(102, 'Dialog102', 'Connexion en cours ...', [
         label('loginCaption', 1007, 14, 76, 143, 9, 'Login'),
@@ -241,8 +317,9 @@ def login():
         edit('passwordEdit', 1004, 24, 135, 121, 12, password=True),
         control('QCheckBox', 'keepPassword', 1045, 33, 161, 101, 10, 'Conserver le mot de passe',
                 [TAB_FOCUS]),
-        picture_button('validerButton', 1028, 58, 208, 58, 13, '&Valider', [DISABLED]),
-    ], ['loginEdit', 'passwordEdit', 'keepPassword', 'validerButton'])
+        picture_button('validerButton', 1028, 58, 208, 58, 13, '&Valider', [DISABLED],
+                       pictures=(156, 157, 164)),
+    ], ['loginEdit', 'passwordEdit', 'keepPassword', 'validerButton'], 'Login')
 
 
 def list_choice():
@@ -254,8 +331,12 @@ def list_choice():
             ('selectionMode', '<enum>QAbstractItemView::SingleSelection</enum>'),
             ('frameShape', '<enum>QFrame::StyledPanel</enum>'),
         ]),
-        picture_button('okButton', 1, 124, 224, 37, 13, '&Ok', [DISABLED]),
-    ], ['entryList', 'okButton'])
+        picture_button('okButton', 1, 124, 224, 37, 13, '&Ok', [DISABLED],
+                       pictures=(167, 168, 169)),
+    ], ['entryList', 'okButton'], 'List')
+
+
+LAMP = (209, 0, 208)
 
 
 def console():
@@ -264,12 +345,17 @@ def console():
         control('QLabel', 'lampPanel', 210, 10, 185, 149, 54, None, [
             ('pixmap', '<pixmap resource="dadudez.qrc">:/res/210.bmp</pixmap>'),
         ]),
-        picture_button('eventButton', 1028, 49, 60, 73, 18, '&Evenement'),
-        picture_button('printButton', 1029, 30, 110, 54, 13, 'Imprimer'),
-        picture_button('drainButton', 1072, 93, 110, 55, 13, 'Vidange'),
-        picture_button('lampConnected', 1044, 22, 194, 7, 7, '', [DISABLED, NO_FOCUS]),
-        picture_button('lampServiceUpdated', 1045, 22, 209, 7, 7, '', [DISABLED, NO_FOCUS]),
-        picture_button('lampTerminalUpdated', 1046, 22, 223, 7, 7, '', [DISABLED, NO_FOCUS]),
+        picture_button('eventButton', 1028, 49, 60, 73, 18, '&Evenement',
+                       pictures=(158, 160, 163)),
+        picture_button('printButton', 1029, 30, 110, 54, 13, 'Imprimer', pictures=(204, 205, 206)),
+        picture_button('drainButton', 1072, 93, 110, 55, 13, 'Vidange', pictures=(211, 214, 213)),
+        # A lamp is lit when enabled: its "pressed" face is never shown.
+        picture_button('lampConnected', 1044, 22, 194, 7, 7, '', [DISABLED, NO_FOCUS],
+                       pictures=LAMP),
+        picture_button('lampServiceUpdated', 1045, 22, 209, 7, 7, '', [DISABLED, NO_FOCUS],
+                       pictures=LAMP),
+        picture_button('lampTerminalUpdated', 1046, 22, 223, 7, 7, '', [DISABLED, NO_FOCUS],
+                       pictures=LAMP),
         label('statusText', 1063, 11, 155, 146, 8, '--- MESSAGE ---', extra=[HIDDEN]),
         # A drop-down list's Win32 template height includes its open list; the closed box
         # takes the height the style gives it.
@@ -292,13 +378,16 @@ def console():
               LEFT),
         label('lampTerminalUpdatedCaption', None, 34, 222, 121, 9, 'Mise à jour du terminal de lecture',
               LEFT),
-    ], ['eventButton', 'printButton', 'drainButton', 'portList'])
+    ], ['eventButton', 'printButton', 'drainButton', 'portList'], 'Console')
 
 
 def busy():
     template(194, 'Dialog194', 'Téléchargement en cours  ...', [
         picture_button('animation', 1028, 42, 81, 87, 24, 'Animation', [NO_FOCUS]),
-    ], ['animation'])
+    ], ['animation'], 'Busy', [
+        f'inline constexpr int kFrames[] = {{{", ".join(str(f) for f in BUSY_FRAMES)}}};',
+        f'inline constexpr int kOpeningPicture = {BUSY_OPENING_PICTURE};',
+    ])
 
 
 def main(check):
@@ -307,6 +396,7 @@ def main(check):
     console()
     busy()
     rc_file()
+    ids_header()
     stale = []
     for name, data in OUTPUTS.items():
         path = os.path.join(HERE, name)

@@ -11,7 +11,7 @@
 #include <utility>
 
 CDlAccueil::CDlAccueil(LoginContext context, QWidget* parent)
-    : CMorvDialog(kTemplateId, parent)
+    : CMorvDialog(ResourceIds::Login::kTemplate, parent)
     , m_ui(std::make_unique<Ui::Dialog102>())
     , m_runConsole(std::move(context.runConsole))
     , m_flow(*this, LoginSetup{std::move(context.folder), std::move(context.commandLine),
@@ -28,7 +28,7 @@ CDlAccueil::~CDlAccueil() = default;
 void CDlAccueil::OnInitDialog()
 {
     CMorvDialog::OnInitDialog();
-    m_ui->validerButton->LoadBitmaps(156, 157, 0, 164);
+    m_ui->validerButton->LoadBitmaps(ResourceIds::Login::kValiderButtonPictures);
     m_flow.Start();
 }
 

@@ -35,8 +35,6 @@ class CDlAccueil : public CMorvDialog, public LoginView
     Q_OBJECT
 
 public:
-    static constexpr int kTemplateId = 102;
-
     explicit CDlAccueil(LoginContext context, QWidget* parent = nullptr);
     ~CDlAccueil() override;
 

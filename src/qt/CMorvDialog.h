@@ -1,5 +1,7 @@
 #pragma once
 
+#include "res/ResourceIds.h"
+
 #include <QDialog>
 #include <QImage>
 
@@ -15,11 +17,9 @@ class CMorvDialog : public QDialog
     Q_OBJECT
 
 public:
-    static constexpr int kBackgroundPictureId = 202;
+    CMorvDialog(int templateId, QWidget* parent, int backgroundId = ResourceIds::kBackground);
 
-    CMorvDialog(int templateId, QWidget* parent, int backgroundId = kBackgroundPictureId);
-
-    int kTemplateId() const { return m_templateId; }
+    int TemplateId() const { return m_templateId; }
     // Client size over picture size, as of the last background paint; 1 before it.
     float ScaleX() const { return m_scaleX; }
     float ScaleY() const { return m_scaleY; }

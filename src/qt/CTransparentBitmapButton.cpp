@@ -25,6 +25,11 @@ void CTransparentBitmapButton::LoadBitmaps(int normal, int selected, int focused
     SetBitmaps(load(normal), load(selected), load(focused), load(disabled));
 }
 
+void CTransparentBitmapButton::LoadBitmaps(const ResourceIds::ButtonPictures& pictures)
+{
+    LoadBitmaps(pictures.normal, pictures.pressed, 0, pictures.disabled);
+}
+
 void CTransparentBitmapButton::SetBitmaps(const QImage& normal, const QImage& selected, const QImage& focused,
                                           const QImage& disabled)
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "res/ResourceIds.h"
+
 #include <QImage>
 #include <QPushButton>
 
@@ -16,6 +18,8 @@ public:
     // Picture ids of the normal, selected, focused and disabled states; 0 for none. Each
     // call replaces all four.
     void LoadBitmaps(int normal, int selected = 0, int focused = 0, int disabled = 0);
+    // A button's faces as the ids header names them; it has no focused face.
+    void LoadBitmaps(const ResourceIds::ButtonPictures& pictures);
     // The same with pictures at hand; a null image is an absent picture.
     void SetBitmaps(const QImage& normal, const QImage& selected = {}, const QImage& focused = {},
                     const QImage& disabled = {});

@@ -7,7 +7,7 @@
 #include <iterator>
 
 DlAnimAttente::DlAnimAttente(QWidget* parent)
-    : CMorvDialog(kTemplateId, parent)
+    : CMorvDialog(ResourceIds::Busy::kTemplate, parent)
     , m_ui(std::make_unique<Ui::Dialog194>())
 {
     m_ui->setupUi(this);
@@ -22,7 +22,7 @@ void DlAnimAttente::OnInitDialog()
 {
     CMorvDialog::OnInitDialog();
     m_frame = 1;
-    m_animation->LoadBitmaps(UiClocks::kBusyOpeningPicture);
+    m_animation->LoadBitmaps(ResourceIds::Busy::kOpeningPicture);
     if (m_mayClose) {
         // The exchange was over before the dialog showed. Ending it from inside the show
         // would leave its modal loop without an exit, so end it from that loop instead.
@@ -35,10 +35,10 @@ void DlAnimAttente::OnInitDialog()
 void DlAnimAttente::AdvanceFrame()
 {
     ++m_frame;
-    if (m_frame < 1 || m_frame > static_cast<int>(std::size(UiClocks::kBusyFrames))) {
+    if (m_frame < 1 || m_frame > static_cast<int>(std::size(ResourceIds::Busy::kFrames))) {
         m_frame = 1;
     }
-    m_animation->LoadBitmaps(UiClocks::kBusyFrames[m_frame - 1]);
+    m_animation->LoadBitmaps(ResourceIds::Busy::kFrames[m_frame - 1]);
     m_animation->repaint();
 }
 

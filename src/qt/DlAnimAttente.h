@@ -18,8 +18,6 @@ class DlAnimAttente : public CMorvDialog
     Q_OBJECT
 
 public:
-    static constexpr int kTemplateId = 194;
-
     explicit DlAnimAttente(QWidget* parent = nullptr);
     ~DlAnimAttente() override;
 

@@ -9,7 +9,7 @@
 #include <algorithm>
 
 DlListClick::DlListClick(QWidget* parent)
-    : CMorvDialog(kTemplateId, parent)
+    : CMorvDialog(ResourceIds::List::kTemplate, parent)
     , m_ui(std::make_unique<Ui::Dialog133>())
 {
     m_ui->setupUi(this);
@@ -31,7 +31,7 @@ void DlListClick::OnInitDialog()
         m_ui->entryList->addItem(FromWin1252(line));
     }
     setWindowTitle(m_caption);
-    m_ui->okButton->LoadBitmaps(167, 168, 0, 169);
+    m_ui->okButton->LoadBitmaps(ResourceIds::List::kOkButtonPictures);
 }
 
 void DlListClick::OnOK()

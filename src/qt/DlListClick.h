@@ -22,8 +22,6 @@ class DlListClick : public CMorvDialog
     Q_OBJECT
 
 public:
-    static constexpr int kTemplateId = 133;
-
     explicit DlListClick(QWidget* parent = nullptr);
     ~DlListClick() override;
 

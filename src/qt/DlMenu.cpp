@@ -23,7 +23,7 @@ std::unique_ptr<Ui::Dialog141> SetUpTemplate(QDialog* dialog)
 }  // namespace
 
 DlMenu::DlMenu(ConsoleSession session, QWidget* parent, Clock& terminalClock)
-    : CMorvDialog(kTemplateId, parent)
+    : CMorvDialog(ResourceIds::Console::kTemplate, parent)
     , m_ui(SetUpTemplate(this))
     , m_bar(m_ui->progressBar)
     , m_progress(m_bar)
@@ -44,13 +44,12 @@ DlMenu::~DlMenu() = default;
 void DlMenu::OnInitDialog()
 {
     CMorvDialog::OnInitDialog();
-    m_ui->eventButton->LoadBitmaps(158, 160, 0, 163);
-    m_ui->printButton->LoadBitmaps(204, 205, 0, 206);
-    m_ui->drainButton->LoadBitmaps(211, 214, 0, 213);
-    for (CTransparentBitmapButton* lamp :
-         {m_ui->lampConnected, m_ui->lampServiceUpdated, m_ui->lampTerminalUpdated}) {
-        lamp->LoadBitmaps(209, 0, 0, 208);
-    }
+    m_ui->eventButton->LoadBitmaps(ResourceIds::Console::kEventButtonPictures);
+    m_ui->printButton->LoadBitmaps(ResourceIds::Console::kPrintButtonPictures);
+    m_ui->drainButton->LoadBitmaps(ResourceIds::Console::kDrainButtonPictures);
+    m_ui->lampConnected->LoadBitmaps(ResourceIds::Console::kLampConnectedPictures);
+    m_ui->lampServiceUpdated->LoadBitmaps(ResourceIds::Console::kLampServiceUpdatedPictures);
+    m_ui->lampTerminalUpdated->LoadBitmaps(ResourceIds::Console::kLampTerminalUpdatedPictures);
     for (QLabel* label : {m_ui->eventCaption, m_ui->portCaption, m_ui->statusCaption}) {
         QFont bold = label->font();
         bold.setWeight(QFont::Bold);

@@ -29,8 +29,6 @@ class DlMenu : public CMorvDialog, public ConsoleView
     Q_OBJECT
 
 public:
-    static constexpr int kTemplateId = 141;
-
     // terminalClock times the port's waits and the terminal's windows (a test passes a
     // virtual one rather than wait minutes).
     explicit DlMenu(ConsoleSession session, QWidget* parent = nullptr,

@@ -2,15 +2,15 @@
 
 #include "flows/GuardedWork.h"
 #include "flows/UiClocks.h"
-#include "win32/ResourceIds.h"
+#include "res/ResourceIds.h"
 
 #include <iterator>
 #include <thread>
 #include <utility>
 
 BusyDialog::BusyDialog()
-    : PaintedDialog(ResourceIds::kBusyTemplate)
-    , m_animation(ResourceIds::kBusyAnimation)
+    : PaintedDialog(ResourceIds::Busy::kTemplate)
+    , m_animation(ResourceIds::Busy::kAnimation)
 {
     Adopt(m_animation);
 }
@@ -38,9 +38,9 @@ void BusyDialog::OnInitDialog()
 {
     m_frame = 0;
     m_mayClose = false;
-    m_animation.Load(UiClocks::kBusyOpeningPicture, 0, 0);
+    m_animation.Load({ResourceIds::Busy::kOpeningPicture, 0, 0});
     m_openingPicture = m_animation.NormalPicture();
-    SetTimer(Window(), UiClocks::kBusyAnimationTimerId, UiClocks::kBusyAnimationPeriodMs, nullptr);
+    SetTimer(Window(), ResourceIds::Timer::kBusyAnimation, UiClocks::kBusyAnimationPeriodMs, nullptr);
     std::lock_guard<std::mutex> guard(m_lock);
     m_posted = Window();
     if (m_done) {
@@ -51,7 +51,7 @@ void BusyDialog::OnInitDialog()
 void BusyDialog::OnCommand(int controlId, int notification)
 {
     // A click on the animation is no command.
-    if (controlId != ResourceIds::kBusyAnimation) {
+    if (controlId != ResourceIds::Busy::kAnimation) {
         PaintedDialog::OnCommand(controlId, notification);
     }
 }
@@ -59,7 +59,7 @@ void BusyDialog::OnCommand(int controlId, int notification)
 void BusyDialog::OnOK()
 {
     if (m_mayClose) {
-        KillTimer(Window(), UiClocks::kBusyAnimationTimerId);
+        KillTimer(Window(), ResourceIds::Timer::kBusyAnimation);
         End(IDOK);
     }
 }
@@ -75,7 +75,7 @@ bool BusyDialog::OnMessage(UINT message, WPARAM wParam, LPARAM, INT_PTR& result)
         result = 0;
         return true;
     }
-    if (message == WM_TIMER && wParam == UiClocks::kBusyAnimationTimerId) {
+    if (message == WM_TIMER && wParam == ResourceIds::Timer::kBusyAnimation) {
         AdvanceFrame();
         return false;
     }
@@ -84,7 +84,7 @@ bool BusyDialog::OnMessage(UINT message, WPARAM wParam, LPARAM, INT_PTR& result)
 
 void BusyDialog::AdvanceFrame()
 {
-    m_frame = (m_frame + 1) % static_cast<int>(std::size(UiClocks::kBusyFrames));
-    m_animation.Load(UiClocks::kBusyFrames[m_frame], 0, 0);
+    m_frame = (m_frame + 1) % static_cast<int>(std::size(ResourceIds::Busy::kFrames));
+    m_animation.Load({ResourceIds::Busy::kFrames[m_frame], 0, 0});
     RedrawWindow(m_animation.Window(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
 }

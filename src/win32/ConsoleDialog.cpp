@@ -7,32 +7,19 @@
 #include "win32/ListDialog.h"
 #include "win32/Messages.h"
 #include "win32/Pump.h"
-#include "win32/ResourceIds.h"
+#include "res/ResourceIds.h"
 
 #include <utility>
 
-namespace {
-
-enum Control : int
-{
-    EventButton = 1028,
-    PrintButton = 1029,
-    DrainButton = 1072,
-    StatusText = 1063,
-    PortList = 1064,
-    Progress = 1065,
-    EventLabel = 1067,
-    PerformanceLabel = 1068,
-};
-
-}  // namespace
+namespace Ids = ResourceIds::Console;
 
 ConsoleDialog::ConsoleDialog(ConsoleSession session, Clock& terminalClock)
-    : PaintedDialog(ResourceIds::kConsoleTemplate)
-    , m_event(EventButton)
-    , m_print(PrintButton)
-    , m_drain(DrainButton)
-    , m_lamps{PictureButton(1044), PictureButton(1045), PictureButton(1046)}
+    : PaintedDialog(Ids::kTemplate)
+    , m_event(Ids::kEventButton)
+    , m_print(Ids::kPrintButton)
+    , m_drain(Ids::kDrainButton)
+    , m_lamps{PictureButton(Ids::kLampConnected), PictureButton(Ids::kLampServiceUpdated),
+              PictureButton(Ids::kLampTerminalUpdated)}
     , m_flow(*this, m_progress, std::move(session), terminalClock)
 {
     for (PictureButton* button : {&m_event, &m_print, &m_drain, &m_lamps[0], &m_lamps[1], &m_lamps[2]}) {
@@ -49,13 +36,13 @@ ConsoleDialog::~ConsoleDialog()
 
 void ConsoleDialog::OnInitDialog()
 {
-    m_event.Load(158, 160, 163);
-    m_print.Load(204, 205, 206);
-    m_drain.Load(211, 214, 213);
-    for (PictureButton& lamp : m_lamps) {
-        lamp.Load(209, 0, 208);
-    }
-    for (int label : {1071, 1069, 1070}) {
+    m_event.Load(Ids::kEventButtonPictures);
+    m_print.Load(Ids::kPrintButtonPictures);
+    m_drain.Load(Ids::kDrainButtonPictures);
+    m_lamps[0].Load(Ids::kLampConnectedPictures);
+    m_lamps[1].Load(Ids::kLampServiceUpdatedPictures);
+    m_lamps[2].Load(Ids::kLampTerminalUpdatedPictures);
+    for (int label : {Ids::kEventCaption, Ids::kPortCaption, Ids::kStatusCaption}) {
         HWND control = GetDlgItem(Window(), label);
         LOGFONTA description{};
         auto* font = reinterpret_cast<HFONT>(SendMessageA(control, WM_GETFONT, 0, 0));
@@ -69,23 +56,23 @@ void ConsoleDialog::OnInitDialog()
         m_boldFonts.push_back(bold);
         SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(bold), TRUE);
     }
-    m_bar.Attach(GetDlgItem(Window(), Progress));
+    m_bar.Attach(GetDlgItem(Window(), Ids::kProgressBar));
     m_flow.Start();
 }
 
 void ConsoleDialog::OnCommand(int controlId, int notification)
 {
     switch (controlId) {
-    case EventButton:
+    case Ids::kEventButton:
         m_flow.OnEvenement();
         return;
-    case PrintButton:
+    case Ids::kPrintButton:
         m_flow.OnImprimer();
         return;
-    case DrainButton:
+    case Ids::kDrainButton:
         m_flow.OnVidange();
         return;
-    case PortList:
+    case Ids::kPortList:
         // The operator's choice only: the selection made at start-up is not a change of port.
         if (notification == CBN_SELCHANGE) {
             m_flow.OnPortChanged();
@@ -105,8 +92,8 @@ void ConsoleDialog::OnCancel()
 
 bool ConsoleDialog::OnMessage(UINT message, WPARAM wParam, LPARAM, INT_PTR&)
 {
-    if (message == WM_TIMER && wParam == UiClocks::kStatusBlinkTimerId) {
-        HWND status = GetDlgItem(Window(), StatusText);
+    if (message == WM_TIMER && wParam == ResourceIds::Timer::kStatusBlink) {
+        HWND status = GetDlgItem(Window(), Ids::kStatusText);
         ShowWindow(status, IsWindowVisible(status) ? SW_HIDE : SW_SHOW);
         return true;
     }
@@ -127,15 +114,15 @@ void ConsoleDialog::SetLamp(Stage stage, bool on)
 void ConsoleDialog::ShowStatus(const std::string& text)
 {
     HideStatus();
-    SetWindowText1252(GetDlgItem(Window(), StatusText), text);
-    ShowWindow(GetDlgItem(Window(), StatusText), SW_SHOW);
-    SetTimer(Window(), UiClocks::kStatusBlinkTimerId, UiClocks::kStatusBlinkPeriodMs, nullptr);
+    SetWindowText1252(GetDlgItem(Window(), Ids::kStatusText), text);
+    ShowWindow(GetDlgItem(Window(), Ids::kStatusText), SW_SHOW);
+    SetTimer(Window(), ResourceIds::Timer::kStatusBlink, UiClocks::kStatusBlinkPeriodMs, nullptr);
 }
 
 void ConsoleDialog::HideStatus()
 {
-    KillTimer(Window(), UiClocks::kStatusBlinkTimerId);
-    ShowWindow(GetDlgItem(Window(), StatusText), SW_HIDE);
+    KillTimer(Window(), ResourceIds::Timer::kStatusBlink);
+    ShowWindow(GetDlgItem(Window(), Ids::kStatusText), SW_HIDE);
 }
 
 void ConsoleDialog::HideProgress()
@@ -145,27 +132,27 @@ void ConsoleDialog::HideProgress()
 
 void ConsoleDialog::EnableEvent(bool enabled)
 {
-    Enable(EventButton, enabled);
+    Enable(Ids::kEventButton, enabled);
 }
 
 void ConsoleDialog::EnableDrain(bool enabled)
 {
-    Enable(DrainButton, enabled);
+    Enable(Ids::kDrainButton, enabled);
 }
 
 void ConsoleDialog::EnablePrint(bool enabled)
 {
-    Enable(PrintButton, enabled);
+    Enable(Ids::kPrintButton, enabled);
 }
 
 void ConsoleDialog::EnablePortList(bool enabled)
 {
-    Enable(PortList, enabled);
+    Enable(Ids::kPortList, enabled);
 }
 
 void ConsoleDialog::ShowPorts(const std::vector<std::string>& names, std::size_t selected)
 {
-    HWND ports = GetDlgItem(Window(), PortList);
+    HWND ports = GetDlgItem(Window(), Ids::kPortList);
     for (const std::string& name : names) {
         SendMessageA(ports, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.c_str()));
     }
@@ -176,7 +163,7 @@ void ConsoleDialog::ShowPorts(const std::vector<std::string>& names, std::size_t
 
 std::string ConsoleDialog::SelectedPort()
 {
-    HWND ports = GetDlgItem(Window(), PortList);
+    HWND ports = GetDlgItem(Window(), Ids::kPortList);
     const LRESULT row = SendMessageA(ports, CB_GETCURSEL, 0, 0);
     if (row == CB_ERR) {
         return {};
@@ -191,12 +178,12 @@ std::string ConsoleDialog::SelectedPort()
 
 void ConsoleDialog::ShowEvent(const std::string& label)
 {
-    SetWindowText1252(GetDlgItem(Window(), EventLabel), label);
+    SetWindowText1252(GetDlgItem(Window(), Ids::kEventText), label);
 }
 
 void ConsoleDialog::ShowPerformance(const std::string& dateTime)
 {
-    SetWindowText1252(GetDlgItem(Window(), PerformanceLabel), dateTime);
+    SetWindowText1252(GetDlgItem(Window(), Ids::kPerformanceText), dateTime);
 }
 
 void ConsoleDialog::ShowMessage(const std::string& text, const std::string& caption, MessageIcon icon)
@@ -241,5 +228,6 @@ void ConsoleDialog::SetFlowRunning(bool running)
 void ConsoleDialog::KeepKeyboardFocus()
 {
     SetForegroundWindow(Window());
-    SendMessageA(Window(), WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(GetDlgItem(Window(), EventButton)), TRUE);
+    SendMessageA(Window(), WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(GetDlgItem(Window(), Ids::kEventButton)),
+                 TRUE);
 }

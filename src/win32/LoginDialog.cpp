@@ -4,26 +4,16 @@
 #include "win32/ConsoleDialog.h"
 #include "win32/Messages.h"
 #include "win32/Pump.h"
-#include "win32/ResourceIds.h"
+#include "res/ResourceIds.h"
 #include "win32/WindowText.h"
 
 #include <utility>
 
-namespace {
-
-enum Control : int
-{
-    LoginEdit = 1003,
-    PasswordEdit = 1004,
-    KeepBox = 1045,
-    ValiderButton = 1028,
-};
-
-}  // namespace
+namespace Ids = ResourceIds::Login;
 
 LoginDialog::LoginDialog(LoginSetup setup)
-    : PaintedDialog(ResourceIds::kLoginTemplate)
-    , m_valider(ValiderButton)
+    : PaintedDialog(Ids::kTemplate)
+    , m_valider(Ids::kValiderButton)
     , m_flow(*this, std::move(setup))
 {
     Adopt(m_valider);
@@ -31,7 +21,7 @@ LoginDialog::LoginDialog(LoginSetup setup)
 
 void LoginDialog::OnInitDialog()
 {
-    m_valider.Load(156, 157, 164);
+    m_valider.Load(Ids::kValiderButtonPictures);
     {
         std::lock_guard<std::mutex> guard(m_postedLock);
         m_postTarget = Window();
@@ -41,10 +31,10 @@ void LoginDialog::OnInitDialog()
 
 void LoginDialog::OnCommand(int controlId, int notification)
 {
-    if ((controlId == LoginEdit || controlId == PasswordEdit) && notification == EN_CHANGE) {
+    if ((controlId == Ids::kLoginEdit || controlId == Ids::kPasswordEdit) && notification == EN_CHANGE) {
         KeepWin1252(controlId);
         m_flow.UpdateValider();
-    } else if (controlId == ValiderButton && notification == BN_CLICKED) {
+    } else if (controlId == Ids::kValiderButton && notification == BN_CLICKED) {
         m_flow.OnValider();
     } else {
         PaintedDialog::OnCommand(controlId, notification);
@@ -128,7 +118,7 @@ void LoginDialog::KeepWin1252(int controlId)
     // The login and the password travel in Windows-1252: a character it has no place for is
     // taken back at once, with a word why, rather than sent as a "?" the service would refuse.
     HWND field = GetDlgItem(Window(), controlId);
-    std::string& accepted = controlId == LoginEdit ? m_acceptedLogin : m_acceptedPassword;
+    std::string& accepted = controlId == Ids::kLoginEdit ? m_acceptedLogin : m_acceptedPassword;
     if (const std::optional<std::string> text = ToWin1252(WindowTextOf(field))) {
         accepted = *text;
         return;
@@ -143,32 +133,32 @@ void LoginDialog::KeepWin1252(int controlId)
 
 std::string LoginDialog::Login()
 {
-    return Text(LoginEdit);
+    return Text(Ids::kLoginEdit);
 }
 
 std::string LoginDialog::Password()
 {
-    return Text(PasswordEdit);
+    return Text(Ids::kPasswordEdit);
 }
 
 bool LoginDialog::KeepPassword()
 {
-    return IsDlgButtonChecked(Window(), KeepBox) == BST_CHECKED;
+    return IsDlgButtonChecked(Window(), Ids::kKeepPassword) == BST_CHECKED;
 }
 
 void LoginDialog::SetLogin(const std::string& text)
 {
-    SetWindowText1252(GetDlgItem(Window(), LoginEdit), text);
+    SetWindowText1252(GetDlgItem(Window(), Ids::kLoginEdit), text);
 }
 
 void LoginDialog::SetPassword(const std::string& text)
 {
-    SetWindowText1252(GetDlgItem(Window(), PasswordEdit), text);
+    SetWindowText1252(GetDlgItem(Window(), Ids::kPasswordEdit), text);
 }
 
 void LoginDialog::SetKeepPassword(bool keep)
 {
-    CheckDlgButton(Window(), KeepBox, keep ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(Window(), Ids::kKeepPassword, keep ? BST_CHECKED : BST_UNCHECKED);
 }
 
 void LoginDialog::SetCaption(const std::string& text)
@@ -178,7 +168,7 @@ void LoginDialog::SetCaption(const std::string& text)
 
 void LoginDialog::EnableValider(bool enabled)
 {
-    EnableWindow(GetDlgItem(Window(), ValiderButton), enabled ? TRUE : FALSE);
+    EnableWindow(GetDlgItem(Window(), Ids::kValiderButton), enabled ? TRUE : FALSE);
 }
 
 void LoginDialog::ShowMessage(const std::string& text, const std::string& caption, MessageIcon icon)

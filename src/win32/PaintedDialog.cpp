@@ -1,6 +1,6 @@
 #include "win32/PaintedDialog.h"
 
-#include "win32/ResourceIds.h"
+#include "res/ResourceIds.h"
 
 #include <commctrl.h>
 

@@ -36,15 +36,15 @@ PictureButton::~PictureButton()
     }
 }
 
-void PictureButton::Load(int normal, int selected, int disabled)
+void PictureButton::Load(const ResourceIds::ButtonPictures& pictures)
 {
     for (HBITMAP* bitmap : {&m_normal, &m_selected, &m_disabled}) {
         Release(*bitmap);
     }
-    m_normalId = normal;
-    m_normal = LoadPicture(normal);
-    m_selected = LoadPicture(selected);
-    m_disabled = LoadPicture(disabled);
+    m_normalId = pictures.normal;
+    m_normal = LoadPicture(pictures.normal);
+    m_selected = LoadPicture(pictures.pressed);
+    m_disabled = LoadPicture(pictures.disabled);
     if (m_window && IsWindow(m_window)) {
         InvalidateRect(m_window, nullptr, FALSE);
     }

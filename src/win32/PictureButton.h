@@ -1,5 +1,6 @@
 #pragma once
 
+#include "res/ResourceIds.h"
 #include "win32/PaintedDialog.h"
 
 #include <windows.h>
@@ -20,7 +21,7 @@ public:
     HWND Window() const { return m_window; }
 
     // The pictures by state, 0 for none: the normal one stands in for a missing one.
-    void Load(int normal, int selected, int disabled);
+    void Load(const ResourceIds::ButtonPictures& pictures);
     // The normal picture last loaded.
     int NormalPicture() const { return m_normalId; }
 

@@ -1,12 +1,10 @@
 // Work run off the window's thread: its answer passes as it stands, and whatever it throws
 // is the unexpected-error token, in both editions.
 #include "flows/GuardedWork.h"
-#include "flows/UiClocks.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <iterator>
 #include <new>
 #include <stdexcept>
 #include <string>
@@ -30,18 +28,6 @@ TEST(GuardedWork, answerPassesAndAnyThrowIsTheUnexpectedErrorToken)
     for (const auto& c : cases) {
         EXPECT_EQ(GuardedWork(c.work), c.result) << c.name;
     }
-}
-
-// The clocks both front-ends read: the ids and periods their dialogs give them, and a busy
-// animation that opens on its third picture and cycles through eight.
-TEST(UiClocks, timersAndBusyFramesAreThoseOfTheDialogs)
-{
-    EXPECT_EQ(UiClocks::kStatusBlinkTimerId, 40002u);
-    EXPECT_EQ(UiClocks::kStatusBlinkPeriodMs, 450);
-    EXPECT_EQ(UiClocks::kBusyAnimationTimerId, 40003u);
-    EXPECT_EQ(UiClocks::kBusyAnimationPeriodMs, 100);
-    EXPECT_EQ(UiClocks::kBusyOpeningPicture, UiClocks::kBusyFrames[2]);
-    EXPECT_EQ(std::size(UiClocks::kBusyFrames), 8u);
 }
 
 }  // namespace

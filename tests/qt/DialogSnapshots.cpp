@@ -44,10 +44,10 @@ int main(int argc, char** argv)
     const QString folder = QString::fromLocal8Bit(argv[1]);
     QDir().mkpath(folder);
 
-    CMorvDialog login(102, nullptr);
+    CMorvDialog login(ResourceIds::Login::kTemplate, nullptr);
     Ui::Dialog102 loginUi;
     loginUi.setupUi(&login);
-    loginUi.validerButton->LoadBitmaps(156, 157, 0, 164);
+    loginUi.validerButton->LoadBitmaps(ResourceIds::Login::kValiderButtonPictures);
     loginUi.loginEdit->setText(QStringLiteral("Guichet Opéra"));
     loginUi.passwordEdit->setText(QStringLiteral("secret"));
     loginUi.keepPassword->setChecked(true);
@@ -56,10 +56,10 @@ int main(int argc, char** argv)
     loginUi.validerButton->setEnabled(true);
     Save(login, folder, QStringLiteral("102-login"));
 
-    CMorvDialog list(133, nullptr);
+    CMorvDialog list(ResourceIds::List::kTemplate, nullptr);
     Ui::Dialog133 listUi;
     listUi.setupUi(&list);
-    listUi.okButton->LoadBitmaps(167, 168, 0, 169);
+    listUi.okButton->LoadBitmaps(ResourceIds::List::kOkButtonPictures);
     for (const char* line : {"Abba", "Opéra de quat'sous", "Zoo"}) {
         listUi.entryList->addItem(QString::fromUtf8(line));
     }
@@ -69,16 +69,15 @@ int main(int argc, char** argv)
     listUi.okButton->setEnabled(true);
     Save(list, folder, QStringLiteral("133-list-selected"));
 
-    CMorvDialog console(141, nullptr);
+    CMorvDialog console(ResourceIds::Console::kTemplate, nullptr);
     Ui::Dialog141 consoleUi;
     consoleUi.setupUi(&console);
-    consoleUi.eventButton->LoadBitmaps(158, 160, 0, 163);
-    consoleUi.printButton->LoadBitmaps(204, 205, 0, 206);
-    consoleUi.drainButton->LoadBitmaps(211, 214, 0, 213);
-    for (auto* lamp :
-         {consoleUi.lampConnected, consoleUi.lampServiceUpdated, consoleUi.lampTerminalUpdated}) {
-        lamp->LoadBitmaps(209, 0, 0, 208);
-    }
+    consoleUi.eventButton->LoadBitmaps(ResourceIds::Console::kEventButtonPictures);
+    consoleUi.printButton->LoadBitmaps(ResourceIds::Console::kPrintButtonPictures);
+    consoleUi.drainButton->LoadBitmaps(ResourceIds::Console::kDrainButtonPictures);
+    consoleUi.lampConnected->LoadBitmaps(ResourceIds::Console::kLampConnectedPictures);
+    consoleUi.lampServiceUpdated->LoadBitmaps(ResourceIds::Console::kLampServiceUpdatedPictures);
+    consoleUi.lampTerminalUpdated->LoadBitmaps(ResourceIds::Console::kLampTerminalUpdatedPictures);
     for (QLabel* label : {consoleUi.eventCaption, consoleUi.portCaption, consoleUi.statusCaption}) {
         QFont bold = label->font();
         bold.setBold(true);

@@ -129,7 +129,7 @@ TEST_F(PaintedDialog, scaleFactorsFollowTheClientSizeAndGrowPicturesRoundedUp)
 
 TEST_F(PaintedDialog, backgroundPictureIsStretchedOverTheWholeClientArea)
 {
-    const QImage picture = LoadPicture(CMorvDialog::kBackgroundPictureId);
+    const QImage picture = LoadPicture(ResourceIds::kBackground);
     ASSERT_EQ(picture.size(), QSize(259, 463));
     m_dialog.setFixedSize(259, 463);
     m_button->hide();

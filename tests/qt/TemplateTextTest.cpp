@@ -32,7 +32,7 @@ void ExpectTextsFit(CMorvDialog& dialog)
         }
         for (const QString& text : texts) {
             EXPECT_LE(label->fontMetrics().horizontalAdvance(text), label->contentsRect().width())
-                << dialog.kTemplateId() << " " << label->objectName().toStdString() << " \""
+                << dialog.TemplateId() << " " << label->objectName().toStdString() << " \""
                 << text.toStdString() << "\"";
         }
         EXPECT_LE(label->fontMetrics().height(), label->height()) << label->objectName().toStdString();

@@ -4,6 +4,7 @@
 // no place for is refused rather than turned into a "?".
 #include "settings/CFileStringList.h"
 #include "flows/ListChoice.h"
+#include "res/ResourceIds.h"
 #include "win32/ListDialog.h"
 #include "win32/Messages.h"
 #include "win32/WindowText.h"
@@ -82,7 +83,7 @@ TEST(CodePage, listCaptionAndMessageBoxShowTheAccentsRight)
             return;
         }
         shownCaption = WindowTextOf(window);
-        HWND list = GetDlgItem(window, 1024);
+        HWND list = GetDlgItem(window, ResourceIds::List::kEntryList);
         for (LRESULT row = 0; row < SendMessageW(list, LB_GETCOUNT, 0, 0); ++row) {
             wchar_t text[128] = {};
             SendMessageW(list, LB_GETTEXT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(text));

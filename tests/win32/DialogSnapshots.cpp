@@ -4,7 +4,7 @@
 #include "win32/BusyDialog.h"
 #include "win32/PaintedDialog.h"
 #include "win32/PictureButton.h"
-#include "win32/ResourceIds.h"
+#include "res/ResourceIds.h"
 #include "WaitForWindow.h"
 
 #include <windows.h>
@@ -54,7 +54,7 @@ void SaveScreen(HWND window, const std::string& name)
 struct Pictures
 {
     int control;
-    int normal, selected, disabled;
+    ResourceIds::ButtonPictures faces;
 };
 
 class Snapshot : public PaintedDialog
@@ -65,7 +65,7 @@ public:
     {
         for (const Pictures& p : pictures) {
             m_buttons.emplace_back(new PictureButton(p.control));
-            m_buttons.back()->Load(p.normal, p.selected, p.disabled);
+            m_buttons.back()->Load(p.faces);
             Adopt(*m_buttons.back());
         }
     }
@@ -111,16 +111,17 @@ int main(int argc, char** argv)
     folder = argv[1];
     RegisterControlClasses();
 
+    using namespace ResourceIds;
     const std::vector<std::pair<int, std::vector<Pictures>>> dialogs = {
-        {ResourceIds::kLoginTemplate, {{1028, 156, 157, 164}}},
-        {ResourceIds::kListTemplate, {{IDOK, 167, 168, 169}}},
-        {ResourceIds::kConsoleTemplate,
-         {{1028, 158, 160, 163},
-          {1029, 204, 205, 206},
-          {1072, 211, 214, 213},
-          {1044, 209, 0, 208},
-          {1045, 209, 0, 208},
-          {1046, 209, 0, 208}}},
+        {Login::kTemplate, {{Login::kValiderButton, Login::kValiderButtonPictures}}},
+        {List::kTemplate, {{List::kOkButton, List::kOkButtonPictures}}},
+        {Console::kTemplate,
+         {{Console::kEventButton, Console::kEventButtonPictures},
+          {Console::kPrintButton, Console::kPrintButtonPictures},
+          {Console::kDrainButton, Console::kDrainButtonPictures},
+          {Console::kLampConnected, Console::kLampConnectedPictures},
+          {Console::kLampServiceUpdated, Console::kLampServiceUpdatedPictures},
+          {Console::kLampTerminalUpdated, Console::kLampTerminalUpdatedPictures}}},
     };
     for (const auto& [id, pictures] : dialogs) {
         Snapshot dialog(id, pictures);

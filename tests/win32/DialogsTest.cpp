@@ -4,7 +4,7 @@
 #include "win32/PaintedDialog.h"
 #include "win32/PictureButton.h"
 #include "win32/Pump.h"
-#include "win32/ResourceIds.h"
+#include "res/ResourceIds.h"
 #include "SteppedDialog.h"
 #include "WaitForWindow.h"
 
@@ -65,8 +65,8 @@ TEST_F(Dialogs, busyDialogRefusesEnterEscapeCloseAndClicksWhileTheWorkRuns)
         PostMessageA(window, WM_KEYDOWN, VK_RETURN, 0);
         PostMessageA(window, WM_KEYDOWN, VK_ESCAPE, 0);
         PostMessageA(window, WM_CLOSE, 0, 0);
-        PostMessageA(window, WM_COMMAND, MAKEWPARAM(ResourceIds::kBusyAnimation, BN_CLICKED),
-                     reinterpret_cast<LPARAM>(GetDlgItem(window, ResourceIds::kBusyAnimation)));
+        PostMessageA(window, WM_COMMAND, MAKEWPARAM(ResourceIds::Busy::kAnimation, BN_CLICKED),
+                     reinterpret_cast<LPARAM>(GetDlgItem(window, ResourceIds::Busy::kAnimation)));
         std::this_thread::sleep_for(std::chrono::milliseconds(400));
         stillOpen = IsWindow(window) && IsWindowVisible(window);
         return std::string("done");
@@ -80,9 +80,8 @@ TEST_F(Dialogs, busyDialogRefusesEnterEscapeCloseAndClicksWhileTheWorkRuns)
 class QuietWorkDialog : public PaintedDialog
 {
 public:
-    static constexpr int kValider = 1028;
     QuietWorkDialog()
-        : PaintedDialog(ResourceIds::kLoginTemplate)
+        : PaintedDialog(ResourceIds::Login::kTemplate)
     { }
     int runs = 0;
 
@@ -93,12 +92,12 @@ private:
     void OnInitDialog() override { PostMessageA(Window(), kPress, 0, 0); }
     void OnCommand(int controlId, int notification) override
     {
-        if (controlId != kValider || notification != BN_CLICKED) {
+        if (controlId != ResourceIds::Login::kValiderButton || notification != BN_CLICKED) {
             PaintedDialog::OnCommand(controlId, notification);
             return;
         }
         ++runs;
-        HWND valider = GetDlgItem(Window(), kValider);
+        HWND valider = GetDlgItem(Window(), ResourceIds::Login::kValiderButton);
         RunQuiet(Window(), [this, valider] {
             for (const WPARAM key : {WPARAM{VK_SPACE}, WPARAM{VK_RETURN}}) {
                 PostMessageA(valider, WM_KEYDOWN, key, 0);
@@ -118,7 +117,7 @@ private:
     bool OnMessage(UINT message, WPARAM, LPARAM, INT_PTR& result) override
     {
         if (message == kPress) {
-            HWND valider = GetDlgItem(Window(), kValider);
+            HWND valider = GetDlgItem(Window(), ResourceIds::Login::kValiderButton);
             EnableWindow(valider, TRUE);
             SetFocus(valider);
             PostMessageA(valider, WM_KEYDOWN, VK_SPACE, 0);
@@ -197,7 +196,7 @@ TEST_F(Dialogs, aDialogOpensCentredOnItsOwnerWhereverTheOwnerStands)
 TEST_F(Dialogs, backgroundFillsTheClientAreaAndPictureButtonsShowNoKeyColour)
 {
     PictureButton ok(IDOK);
-    ok.Load(167, 168, 169);
+    ok.Load(ResourceIds::List::kOkButtonPictures);
     int keyPixels = -1;
     int buttonPixels = 0;
     float scaleX = 0.0F;

@@ -2,7 +2,7 @@
 // the flow's lines shown in their order, a row chosen by Enter or a double click, refused by
 // Escape, and "&Ok" waiting for a line. (What the lines are and their order: tests/flows.)
 #include "win32/ListDialog.h"
-#include "win32/ResourceIds.h"
+#include "res/ResourceIds.h"
 #include "WaitForWindow.h"
 
 #include <windows.h>
@@ -45,7 +45,7 @@ Row Choose(const std::vector<std::string>& lines, const std::function<void(HWND 
         if (!window) {
             return;
         }
-        HWND rows = GetDlgItem(window, ResourceIds::kListBox);
+        HWND rows = GetDlgItem(window, ResourceIds::List::kEntryList);
         const auto count = SendMessageA(rows, LB_GETCOUNT, 0, 0);
         for (LRESULT row = 0; row < count; ++row) {
             char text[256] = {};

@@ -1,6 +1,7 @@
 // The resources every Windows dialog relies on, read back from this program's own image:
 // the pictures at their sizes and depths, the icon, the version, the manifest, and each
 // template built into a real (hidden) dialog with its controls, classes and Tab order.
+#include "res/ResourceIds.h"
 #include "win32/PaintedDialog.h"
 
 #include <windows.h>
@@ -146,6 +147,8 @@ protected:
     static void SetUpTestSuite() { RegisterControlClasses(); }
 };
 
+// The numbers are written out as the system gives them, not read from the ids header, so
+// that a slip in the generator shows here.
 TEST_F(Templates, eachTemplateGivesItsControlsCaptionAndTabOrder)
 {
     const std::vector<TemplateCase> cases = {
@@ -223,14 +226,15 @@ TEST_F(Templates, eachTemplateGivesItsControlsCaptionAndTabOrder)
 
 TEST_F(Templates, lampPanelShowsItsPictureBehindTheLamps)
 {
-    HWND dialog = CreateDialogParamA(Module(), MAKEINTRESOURCEA(141), nullptr, QuietDialog, 0);
+    HWND dialog = CreateDialogParamA(Module(), MAKEINTRESOURCEA(ResourceIds::Console::kTemplate), nullptr,
+                                     QuietDialog, 0);
     ASSERT_NE(dialog, nullptr);
-    HWND panel = GetDlgItem(dialog, 210);
+    HWND panel = GetDlgItem(dialog, ResourceIds::Console::kLampPanel);
     EXPECT_NE(SendMessageA(panel, STM_GETIMAGE, IMAGE_BITMAP, 0), 0);
     // The first control is the top of a dialog's z-order: the panel must come after the lamps.
     bool lampSeen = false;
     for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
-        lampSeen = lampSeen || GetDlgCtrlID(child) == 1044;
+        lampSeen = lampSeen || GetDlgCtrlID(child) == ResourceIds::Console::kLampConnected;
         if (child == panel) {
             EXPECT_TRUE(lampSeen);
         }
@@ -240,9 +244,10 @@ TEST_F(Templates, lampPanelShowsItsPictureBehindTheLamps)
 
 TEST_F(Templates, portListIsASortedDropDownList)
 {
-    HWND dialog = CreateDialogParamA(Module(), MAKEINTRESOURCEA(141), nullptr, QuietDialog, 0);
+    HWND dialog = CreateDialogParamA(Module(), MAKEINTRESOURCEA(ResourceIds::Console::kTemplate), nullptr,
+                                     QuietDialog, 0);
     ASSERT_NE(dialog, nullptr);
-    HWND ports = GetDlgItem(dialog, 1064);
+    HWND ports = GetDlgItem(dialog, ResourceIds::Console::kPortList);
     for (const char* name : {"COM3", "COM1", "COM2"}) {
         SendMessageA(ports, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name));
     }

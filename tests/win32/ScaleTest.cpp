@@ -2,7 +2,7 @@
 // prefix by wine-run-x): the lamp panel is painted at the dialog's scale, so every lamp and its
 // caption lie inside it, and every static text fits its control.
 #include "win32/PaintedDialog.h"
-#include "win32/ResourceIds.h"
+#include "res/ResourceIds.h"
 #include "win32/WindowText.h"
 #include "SteppedDialog.h"
 
@@ -16,7 +16,8 @@
 
 namespace {
 
-constexpr int kLampIds[] = {1044, 1045, 1046};
+constexpr int kLampIds[] = {ResourceIds::Console::kLampConnected, ResourceIds::Console::kLampServiceUpdated,
+                            ResourceIds::Console::kLampTerminalUpdated};
 
 struct StaticText
 {
@@ -99,7 +100,7 @@ TEST(DisplayScale, lampsAndCaptionsLieInsideTheirPanelAndEveryTextFits)
             seen = Measure(self);
             self.End(IDOK);
         },
-        ResourceIds::kConsoleTemplate);
+        ResourceIds::Console::kTemplate);
     ASSERT_EQ(console.RunModal(nullptr), IDOK);
     EXPECT_EQ(seen.dpi, expected == nullptr ? 96 : std::atoi(expected)) << "the prefix's scale was not taken";
     ASSERT_EQ(seen.panels.size(), 1u);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "win32/PaintedDialog.h"
-#include "win32/ResourceIds.h"
+#include "res/ResourceIds.h"
 
 #include <windows.h>
 
@@ -14,7 +14,7 @@ class SteppedDialog : public PaintedDialog
 {
 public:
     explicit SteppedDialog(std::function<void(SteppedDialog&)> step,
-                           int templateId = ResourceIds::kListTemplate)
+                           int templateId = ResourceIds::List::kTemplate)
         : PaintedDialog(templateId)
         , m_step(std::move(step))
     { }
