@@ -22,8 +22,12 @@
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include <pty.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -535,6 +539,56 @@ TEST_F(ConsoleFlowState, aRunLeavesTheChoicesForTheNextAndTheTicketListFollows)
     EXPECT_EQ(m_view.urls,
               std::vector<std::string>{endpoints.production + "/web/getListeBilletsPdf.php4?idRep=77&login="
                                        + TestService::Login + "&password=" + TestService::Password});
+}
+
+// The remembered port's file as the console finds it: its first line names the port to
+// preselect, and a missing or empty file, or a port gone, leaves the first one selected.
+TEST_F(ConsoleFlowState, theRememberedPortFilePreselectsItsPortElseTheFirst)
+{
+    std::string folder = (fs::temp_directory_path() / "dadudez-flows-remembered-XXXXXX").string();
+    ASSERT_NE(mkdtemp(folder.data()), nullptr);
+    std::vector<int> lines;
+    for (const char* name : {"COM99", "COM250", "COM100"}) {
+        int master = -1;
+        int slave = -1;
+        char path[256] = {};
+        ASSERT_EQ(openpty(&master, &slave, path, nullptr, nullptr), 0);
+        lines.insert(lines.end(), {master, slave});
+        fs::create_symlink(path, fs::path(folder) / name);
+    }
+    setenv("DADUDEZ_PORTS_DIR", folder.c_str(), 1);
+
+    const struct
+    {
+        const char* name;
+        std::optional<std::string> file;
+        std::string selected;  // empty: the first port listed
+    } cases[] = {
+        {"exact name", "COM250\r\n", "COM250"},
+        {"lower case", "com99\r\n", "COM99"},
+        {"prefix", "COM25\r\n", "COM250"},
+        {"only the first line counts", "COM99\r\nCOM100\r\n", "COM99"},
+        {"missing file", std::nullopt, ""},
+        {"empty file", "", ""},
+        {"port gone", "COM42\r\n", ""},
+    };
+    for (const auto& c : cases) {
+        const std::string remembered = m_folder + ConsoleFlow::kDefaultPortFileName;
+        fs::remove(remembered);
+        if (c.file) {
+            std::ofstream(remembered, std::ios::binary) << *c.file;
+        }
+        Open();
+        ASSERT_FALSE(m_view.ports.empty());
+        EXPECT_EQ(m_view.selected, c.selected.empty() ? m_view.ports.front() : c.selected) << c.name;
+        m_flow.reset();
+    }
+
+    setenv("DADUDEZ_PORTS_DIR", PortsFolder().c_str(), 1);
+    for (const int line : lines) {
+        close(line);
+    }
+    fs::remove_all(folder);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 
@@ -228,22 +229,43 @@ TEST_F(LoginFlowTest, validerWhileTheConsoleRunsStartsNoSecondOne)
     flow.StopProbe();
 }
 
+// What the fields show at the start, from the settings file as it is found: a damaged
+// file is an empty one, without a word to the operator.
 TEST_F(LoginFlowTest, startShowsTheStoredLoginAndOnlyAKeptPassword)
 {
-    for (const bool keep : {true, false}) {
-        CConfigDadudez stored(m_folder);
-        stored.SetLogin("marie");
-        stored.SetPassword("secret");
-        stored.SetKeepPassword(keep);
-        ASSERT_EQ(stored.Save(m_folder), 1);
+    const struct
+    {
+        const char* name;
+        std::optional<bool> storedKeep;  // none: a damaged file
+        std::string login, password;
+        bool keep;
+        std::string accepted;
+    } cases[] = {
+        {"kept", true, "marie", "secret", true, "secret"},
+        {"not kept", false, "marie", "", false, "secret"},
+        {"damaged", std::nullopt, "", "", false, ""},
+    };
+    for (const auto& c : cases) {
+        const std::string folder = Service().NewFolder();
+        if (c.storedKeep) {
+            CConfigDadudez stored(folder);
+            stored.SetLogin("marie");
+            stored.SetPassword("secret");
+            stored.SetKeepPassword(*c.storedKeep);
+            ASSERT_EQ(stored.Save(folder), 1);
+        } else {
+            std::ofstream(folder + CConfigDadudez::kFileName, std::ios::binary)
+                << "\x01\x02garbage\r\nno checksum";
+        }
 
         FakeLoginView view;
-        LoginFlow flow(view, LoginSetup{m_folder, "", Service().GetEndpoints(), 10min});
+        LoginFlow flow(view, LoginSetup{folder, "", Service().GetEndpoints(), 10min});
         flow.Start();
-        EXPECT_EQ(view.login, "marie");
-        EXPECT_EQ(view.password, keep ? "secret" : "");
-        EXPECT_EQ(view.keep, keep);
-        EXPECT_EQ(flow.AcceptedPassword(), "secret");
+        EXPECT_EQ(view.login, c.login) << c.name;
+        EXPECT_EQ(view.password, c.password) << c.name;
+        EXPECT_EQ(view.keep, c.keep) << c.name;
+        EXPECT_EQ(flow.AcceptedPassword(), c.accepted) << c.name;
+        EXPECT_TRUE(view.boxes.empty()) << c.name;
         flow.StopProbe();
     }
 }

@@ -19,7 +19,6 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -175,43 +174,16 @@ TEST_F(ConsoleStart, listsPortsInTextOrderBusyOnesIncluded)
     EXPECT_LT(com250, com99);
 }
 
-struct RememberedCase
-{
-    const char* name;
-    std::optional<std::string> file;
-    QString selected;  // empty: the first item
-};
-
-class RememberedPort : public ConsoleFixture, public testing::WithParamInterface<RememberedCase>
-{ };
-
-TEST_P(RememberedPort, isSelectedByCaseInsensitivePrefixElseTheFirstItem)
+// Which port the file names is the flow's table; here, that its choice reaches the box.
+TEST_F(ConsoleStart, theRememberedPortIsTheOneTheBoxShows)
 {
     for (const char* name : {"COM99", "COM250", "COM100"}) {
         AddPort(name);
     }
-    if (GetParam().file) {
-        WriteDefaultPort(*GetParam().file);
-    }
+    WriteDefaultPort("com25\r\n");
     Open();
-    auto* ports = Control<QComboBox>("portList");
-    if (GetParam().selected.isEmpty()) {
-        EXPECT_EQ(ports->currentIndex(), 0);
-    } else {
-        EXPECT_EQ(ports->currentText(), GetParam().selected);
-    }
+    EXPECT_EQ(Control<QComboBox>("portList")->currentText(), QStringLiteral("COM250"));
 }
-
-INSTANTIATE_TEST_SUITE_P(Files, RememberedPort,
-                         testing::Values(RememberedCase{"exactName", "COM250\r\n", QStringLiteral("COM250")},
-                                         RememberedCase{"lowerCase", "com99\r\n", QStringLiteral("COM99")},
-                                         RememberedCase{"prefix", "COM25\r\n", QStringLiteral("COM250")},
-                                         RememberedCase{"onlyTheFirstLineCounts", "COM99\r\nCOM100\r\n",
-                                                        QStringLiteral("COM99")},
-                                         RememberedCase{"missingFile", std::nullopt, QString()},
-                                         RememberedCase{"emptyFile", "", QString()},
-                                         RememberedCase{"portGone", "COM42\r\n", QString()}),
-                         [](const testing::TestParamInfo<RememberedCase>& info) { return info.param.name; });
 
 TEST_F(ConsoleStart, choosingAnotherPortSavesNothing)
 {

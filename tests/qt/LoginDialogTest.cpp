@@ -16,7 +16,6 @@
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 
 using namespace std::chrono_literals;
@@ -25,8 +24,6 @@ namespace {
 
 const QString Connected = QStringLiteral("Connecté");
 const QString NotConnected = QStringLiteral("Non connecté");
-const QString Fatal = QStringLiteral("Il s'est produit une erreur inattendue, veuillez  rééssayer.\r\n"
-                                     "Si le problème persiste, veuillez contacter morvanel.");
 
 TestService& Service()
 {
@@ -166,37 +163,22 @@ TEST_F(LoginDialog, unreachableServiceShowsNotConnectedAndKeepsTheDialogUsable)
     EXPECT_TRUE(Valider()->isEnabled());
 }
 
-struct AnswerCase
+// The answers' table is the flow's; here, that a refusal reaches the message box and the
+// dialog's fields stay as the operator left them.
+TEST_F(LoginDialog, aRefusalReachesTheMessageBoxAndLeavesTheDialogAsItWas)
 {
-    const char* name;
-    std::string password;
-    std::optional<SimFault> fault;
-    QString text;
-    QString caption;
-};
-
-class LoginAnswers : public LoginDialog, public testing::WithParamInterface<AnswerCase>
-{ };
-
-TEST_P(LoginAnswers, eachRefusalShowsItsBoxAndLeavesTheDialogAsItWas)
-{
-    const AnswerCase& c = GetParam();
-    OpenReady(c.password);
-    if (c.fault) {
-        Service().Sim().AddFault(*c.fault);
-    }
+    OpenReady("wrong");
     MessageBoxRecorder boxes;
     QTest::mouseClick(Valider(), Qt::LeftButton);
 
     ASSERT_EQ(boxes.Messages().size(), 1u);
-    EXPECT_EQ(boxes.Messages()[0].text, c.text);
-    EXPECT_EQ(boxes.Messages()[0].caption, c.caption);
+    EXPECT_EQ(boxes.Messages()[0].text, QStringLiteral("Identifiant et / ou mot de passe erroné(s)"));
+    EXPECT_EQ(boxes.Messages()[0].caption, QStringLiteral("Impossible de continuer"));
     EXPECT_EQ(boxes.Messages()[0].icon, MessageIcon::Stop);
     EXPECT_TRUE(m_dialog->isVisible());
-    EXPECT_EQ(PasswordEdit()->text(), QString::fromStdString(c.password));
+    EXPECT_EQ(PasswordEdit()->text(), QStringLiteral("wrong"));
     EXPECT_TRUE(Valider()->isEnabled());
     EXPECT_FALSE(m_session.has_value());
-    EXPECT_FALSE(SettingsWritten());
 }
 
 // The login check runs on the UI thread: the window keeps painting while the service takes
@@ -232,47 +214,11 @@ TEST_F(LoginDialog, slowLoginCheckKeepsTheWindowPaintingAndRefusesInput_Mended)
     EXPECT_TRUE(m_dialog->isVisible());
 }
 
-const QString CannotGoOn = QStringLiteral("Impossible de continuer");
-const QString FatalCaption = QStringLiteral("Erreur fatale");
-
-INSTANTIATE_TEST_SUITE_P(
-    Answers, LoginAnswers,
-    testing::Values(
-        AnswerCase{"badLog", "wrong", std::nullopt,
-                   QStringLiteral("Identifiant et / ou mot de passe erroné(s)"), CannotGoOn},
-        AnswerCase{"noLogAvailable", TestService::Password,
-                   SimFault{.operation = 21, .contentType = "text/plain", .body = "<NO LOG AVAILABLE>"},
-                   QStringLiteral("Veuillez vous connecter pour valider vos login et mot de passe."),
-                   CannotGoOn},
-        AnswerCase{"serverError", TestService::Password, SimFault{.operation = 21, .contentType = "text/ko"},
-                   Fatal, FatalCaption},
-        AnswerCase{"unknownContentType", TestService::Password,
-                   SimFault{.operation = 21, .contentType = "text/html"}, Fatal, FatalCaption},
-        AnswerCase{"emptyBody", TestService::Password,
-                   SimFault{.operation = 21, .contentType = "text/plain", .body = ""}, Fatal, FatalCaption},
-        AnswerCase{"statusError", TestService::Password,
-                   SimFault{.operation = 21, .contentType = "text/plain", .status = 500, .body = "oops"},
-                   Fatal, FatalCaption},
-        AnswerCase{"goodLogInsideALongerBody", TestService::Password,
-                   SimFault{.operation = 21, .contentType = "text/plain", .body = "<GOOD LOG>\n"}, Fatal,
-                   FatalCaption}),
-    [](const testing::TestParamInfo<AnswerCase>& info) { return std::string(info.param.name); });
-
-struct KeepCase
+// What is saved for each state of the box is the flow's table; here, that the box's tick
+// reaches the flow and an accepted login runs the console over the dialog, then ends it.
+TEST_F(LoginDialog, goodLoginRunsTheConsoleOverTheDialogAndEndsIt)
 {
-    const char* name;
-    bool keep;
-    std::string storedPassword;
-    bool storedKeep;
-};
-
-class GoodLogin : public LoginDialog, public testing::WithParamInterface<KeepCase>
-{ };
-
-TEST_P(GoodLogin, savesTheSettingsRunsTheConsoleAndEnds)
-{
-    const KeepCase& c = GetParam();
-    OpenReady(TestService::Password, c.keep);
+    OpenReady(TestService::Password, true);
     QTest::mouseClick(Valider(), Qt::LeftButton);
 
     ASSERT_TRUE(m_session.has_value());
@@ -289,15 +235,9 @@ TEST_P(GoodLogin, savesTheSettingsRunsTheConsoleAndEnds)
 
     const CConfigDadudez saved(m_folder);
     EXPECT_EQ(saved.GetLogin(), TestService::Login);
-    EXPECT_EQ(saved.GetPassword(), c.storedPassword);
-    EXPECT_EQ(saved.IsKeepPassword(), c.storedKeep);
+    EXPECT_EQ(saved.GetPassword(), TestService::Password);
+    EXPECT_TRUE(saved.IsKeepPassword());
 }
-
-INSTANTIATE_TEST_SUITE_P(
-    KeepBox, GoodLogin,
-    testing::Values(KeepCase{"ticked", true, TestService::Password, true},
-                    KeepCase{"unticked_passwordNotWritten_StricterThanProtocol", false, "", false}),
-    [](const testing::TestParamInfo<KeepCase>& info) { return std::string(info.param.name); });
 
 TEST_F(LoginDialog, startsWithTheRememberedLoginAndOnlyAKeptPassword)
 {
@@ -314,17 +254,6 @@ TEST_F(LoginDialog, startsWithTheRememberedLoginAndOnlyAKeptPassword)
         m_dialog->reject();
         m_dialog.reset();
     }
-}
-
-TEST_F(LoginDialog, damagedSettingsFileGivesEmptyFieldsAndNoMessage)
-{
-    std::ofstream(m_folder + CConfigDadudez::kFileName, std::ios::binary) << "\x01\x02garbage\r\nno checksum";
-    MessageBoxRecorder boxes;
-    Open();
-    EXPECT_TRUE(LoginEdit()->text().isEmpty());
-    EXPECT_TRUE(PasswordEdit()->text().isEmpty());
-    EXPECT_FALSE(KeepBox()->isChecked());
-    EXPECT_TRUE(boxes.Messages().empty());
 }
 
 TEST_F(LoginDialog, enterInEitherFieldNeitherValidatesNorCloses)

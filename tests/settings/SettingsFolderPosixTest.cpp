@@ -1,8 +1,6 @@
 #include "settings/ExecutableFolder.h"
 #include "settings/SettingsFolder.h"
 
-#include <QCoreApplication>
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -19,7 +17,8 @@ TEST(ExecutableFolder, isTheRunningProgramsFolderEndingWithASlash)
     const std::string folder = ExecutableFolder();
     ASSERT_FALSE(folder.empty());
     EXPECT_EQ(folder.back(), '/');
-    EXPECT_TRUE(std::filesystem::exists(folder + QCoreApplication::applicationName().toStdString()));
+    EXPECT_EQ(std::filesystem::path(folder),
+              std::filesystem::read_symlink("/proc/self/exe").remove_filename());
 }
 
 TEST(SettingsFolder, besideTheProgramWhenWritableElseInTheUsersConfigFolder)
