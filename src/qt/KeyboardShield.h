@@ -19,7 +19,6 @@ public:
 
     void Raise();
     void Lower();
-    bool IsRaised() const { return m_raised; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
