@@ -1,16 +1,14 @@
 // Runs a Windows terminal test or benchmark under Wine against terminal-sim in this (Linux)
 // process. Each simulator's pseudo-terminal is linked as $WINEPREFIX/dosdevices/comN, so the
 // Windows program opens \\.\COMn and talks to it through Wine's serial layer.
-//   v1=COM11  version 1, three checks       v2=COM12  version 2, the same checks
-//   hangup=COM13  hangs up at its first line   rate=COM14  version 1 at 115200 bit/s
-//   err=COM15  answers the greeting with "<ERR>"     deafcradle=COM16  a cradle at 4800 bit/s
-//   silent=COM17  never answers the greeting       midline=COM18  stops in the middle of its first line
-//   refusing=COM19  a device that is no serial line   gone=COM20  a device that is not there
+//   each kind of TerminalKinds.h, from COM11 in its order (v1=COM11, v2=COM12, ...)
+//   refusing  a device that is no serial line        gone  a device that is not there
 // DADUDEZ_TERMINALS names them for the program; v1 and v2 write each base they receive to
 // $DADUDEZ_TERMINAL_SHARE/v1.txt and v2.txt. For the benchmark (--bench), the program prints
 // "elapsed_s=X" after its download from COM14, and the driver prints the time over the line
 // bound: the bytes both ways, 10 bits each, at 115200 bit/s.
 // Usage: wine_terminal_driver [--bench] WINE_RUN STATE WINE PROGRAM_EXE [ARGS...]
+#include "TerminalKinds.h"
 #include "TerminalSim.h"
 
 #include "../windows/ShellQuote.h"
@@ -18,6 +16,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -34,7 +33,7 @@ namespace {
 
 struct Terminal
 {
-    const char* name;
+    std::string name;
     int number;
     TerminalSimOptions options;
 };
@@ -101,23 +100,14 @@ int main(int argc, char** argv)
     if (mkdtemp(share.data()) == nullptr) {
         return 1;
     }
-    std::vector<Terminal> terminals = {{"v1", 11, {}},     {"v2", 12, {}},     {"hangup", 13, {}},
-                                       {"rate", 14, {}},   {"err", 15, {}},    {"deafcradle", 16, {}},
-                                       {"silent", 17, {}}, {"midline", 18, {}}};
-    for (int version : {1, 2}) {
-        TerminalSimOptions& options = terminals[version - 1].options;
-        options.version = version;
-        options.checks = {"4711002;0", "4711003;1", "4711004;0"};
-        options.baseOut = share + "/v" + std::to_string(version) + ".txt";
+    std::vector<Terminal> terminals;
+    int number = 11;
+    for (const std::string& kind : TerminalKinds()) {
+        Terminal& terminal = terminals.emplace_back(Terminal{kind, number++, TerminalOfKind(kind)});
+        if (kind == "v1" || kind == "v2") {
+            terminal.options.baseOut = share + "/" + kind + ".txt";
+        }
     }
-    terminals[2].options.hangUpAt = 1;
-    terminals[3].options.lineRate = 115200;
-    terminals[4].options.errAt = 1;
-    // A cradle at a speed the port never probes, a terminal that never greets back, and one
-    // that stops in the middle of its first line.
-    terminals[5].options.cradleSpeed = 4800;
-    terminals[6].options.silenceFrom = 1;
-    terminals[7].options.cutAt = 1;
     std::vector<std::unique_ptr<TerminalSim>> sims;
     std::string names;
     for (const Terminal& terminal : terminals) {
@@ -128,17 +118,18 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "wine_terminal_driver: %s\n", error.c_str());
             return 1;
         }
-        names += std::string(terminal.name) + "=COM" + std::to_string(terminal.number) + " ";
+        names += terminal.name + "=COM" + std::to_string(terminal.number) + " ";
     }
     // Two ports with no terminal: one whose device is there but is no serial line, so it
     // refuses the port's settings, and one whose device is gone.
     std::error_code ignored;
-    for (const auto& [device, target] :
-         {std::pair{"com19", "/dev/null"}, std::pair{"com20", "/nonexistent/ttyUSB9"}}) {
-        std::filesystem::remove(prefix + "/dosdevices/" + device, ignored);
-        std::filesystem::create_symlink(target, prefix + "/dosdevices/" + device, ignored);
+    for (const auto& [name, target] :
+         {std::pair{"refusing", "/dev/null"}, std::pair{"gone", "/nonexistent/ttyUSB9"}}) {
+        const std::string device = prefix + "/dosdevices/com" + std::to_string(number);
+        std::filesystem::remove(device, ignored);
+        std::filesystem::create_symlink(target, device, ignored);
+        names += std::string(name) + "=COM" + std::to_string(number++) + " ";
     }
-    names += "refusing=COM19 gone=COM20";
     setenv("DADUDEZ_TERMINALS", names.c_str(), 1);
     setenv("DADUDEZ_TERMINAL_SHARE", share.c_str(), 1);
 
@@ -146,7 +137,8 @@ int main(int argc, char** argv)
     for (int i = first; i < argc; ++i) {
         command += ShellQuoted(argv[i]) + " ";
     }
-    TerminalSim& rate = *sims[3];
+    TerminalSim& rate = *sims[static_cast<std::size_t>(
+        std::find(TerminalKinds().begin(), TerminalKinds().end(), "rate") - TerminalKinds().begin())];
     const uint64_t before = rate.BytesHeard() + rate.BytesSent();
     int status = 0;
     if (bench) {

@@ -1,9 +1,10 @@
 // The terminal link on the Win32 serial API, against terminal-sim's pseudo-terminals that
 // wine_terminal_driver linked into the Wine prefix as COM ports (see there).
+#include "LinkOnPort.h"
+#include "TerminalPort.h"
 #include "settings/CFileStringList.h"
 #include "terminal/ComPorts.h"
 #include "terminal/CSerialPort.h"
-#include "terminal/PumpMessages.h"
 #include "terminal/SerialDevice.h"
 #include "terminal/TerminalLink.h"
 
@@ -11,28 +12,16 @@
 
 #include <windows.h>
 
-#include <chrono>
 #include <cstdlib>
-#include <functional>
 #include <fstream>
 #include <iterator>
-#include <sstream>
 
 namespace {
 
-// The port of the named simulator ("COM11"), empty when the driver started none.
-std::string PortOf(const std::string& name)
+// The port of the named simulator ("COM11").
+std::string PortOf(const std::string& kind)
 {
-    const char* terminals = std::getenv("DADUDEZ_TERMINALS");
-    std::istringstream words(terminals == nullptr ? "" : terminals);
-    std::string word;
-    while (words >> word) {
-        if (word.starts_with(name + "=")) {
-            return word.substr(name.size() + 1);
-        }
-    }
-    ADD_FAILURE() << "no terminal named " << name << ": run through wine_terminal_driver";
-    return {};
+    return TerminalPort(kind).Name();
 }
 
 std::string SharedFile(const std::string& name)
@@ -41,33 +30,6 @@ std::string SharedFile(const std::string& name)
     std::ifstream file(std::string("Z:") + (share == nullptr ? "" : share) + "/" + name, std::ios::binary);
     return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
-
-class NoProgress final : public ProgressSink
-{
-public:
-    void Begin(int) override { }
-    void SetPosition(int) override { }
-};
-
-// A console's worth of terminal link on one port, the uploaded identifiers collected.
-struct Link
-{
-    explicit Link(std::string portName)
-        : name(std::move(portName))
-        , link(
-              port, [this] { return name; }, progress,
-              [this](const std::vector<std::string>& batch) {
-                  uploaded.insert(uploaded.end(), batch.begin(), batch.end());
-                  return true;
-              })
-    { }
-
-    std::string name;
-    CSerialPort port;
-    NoProgress progress;
-    std::vector<std::string> uploaded;
-    TerminalLink link;
-};
 
 TEST(ComPortsWin, namesMapToDevicePathsAndOnlyLinkedPortsExist)
 {
@@ -132,7 +94,7 @@ TEST(TerminalLinkWin, negotiatesGreetsUploadsAndDownloadsInBothVersions)
          "1\nSalle\nGala;42\n251220062030;981\n100;DUPONT;0\n"},
     };
     for (const DadudeznisationCase& c : cases) {
-        Link link(PortOf(c.terminal));
+        LinkOnPort link(PortOf(c.terminal));
         ASSERT_TRUE(link.link.OpenTerminal()) << c.terminal;
         EXPECT_EQ(link.port.Speed(), 115200u) << c.terminal;
         EXPECT_EQ(link.link.OpenedPort(), link.name);
@@ -152,95 +114,17 @@ TEST(TerminalLinkWin, negotiatesGreetsUploadsAndDownloadsInBothVersions)
     }
 }
 
-// A terminal that hangs up, or answers "<ERR>", ends the greeting at once rather than after
-// its minute.
-TEST(TerminalLinkWin, hangUpOrErrorEndsTheGreetingAtOnce)
+// A terminal that answers "<ERR>" ends the greeting at once rather than after its minute (one
+// that hangs up is a row of the line-timing table).
+TEST(TerminalLinkWin, errorEndsTheGreetingAtOnce)
 {
-    for (const auto& [terminal, hungUp] : {std::pair{"hangup", true}, std::pair{"err", false}}) {
-        Link link(PortOf(terminal));
-        ASSERT_TRUE(link.link.OpenTerminal()) << terminal;
-        std::string tag;
-        EXPECT_FALSE(link.link.Handshake(tag)) << terminal;
-        EXPECT_EQ(link.port.IsHungUp(), hungUp) << terminal;
-        EXPECT_TRUE(tag.empty()) << terminal;
-        link.link.CloseTerminal();
-    }
-}
-
-// Every wait of a line that stays silent ends on its own time-out, or on the operator's close
-// within a second, whatever the driver makes of a read with nothing to read: the opening over
-// a deaf cradle, the greeting of a silent terminal, a line stopped in the middle.
-struct SilentLineCase
-{
-    const char* name;
-    const char* terminal;
-    enum class Step
-    {
-        Opening,
-        Greeting,
-        Line
-    } step;
-    int closedAfterMs;  // 0: left alone
-    int leastMs;
-    int mostMs;
-};
-
-void PrintTo(const SilentLineCase& c, std::ostream* out)
-{
-    *out << c.name;
-}
-
-class SilentLineWin : public testing::TestWithParam<SilentLineCase>
-{ };
-
-TEST_P(SilentLineWin, waitEndsOnItsTimeOutOrOnTheClose)
-{
-    const SilentLineCase& c = GetParam();
-    Link link(PortOf(c.terminal));
-    if (c.step != SilentLineCase::Step::Opening) {
-        ASSERT_TRUE(link.link.OpenTerminal());
-    }
-    const auto start = std::chrono::steady_clock::now();
-    const auto elapsedMs = [&] {
-        return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
-            .count();
-    };
-    // The console's close box, pressed from inside the wait as the window's events would.
-    SetPumpHook([&] {
-        if (c.closedAfterMs != 0 && elapsedMs() >= c.closedAfterMs && !link.port.IsCancelRequested()) {
-            link.port.RequestCancel();
-        }
-    });
+    LinkOnPort link(PortOf("err"));
+    ASSERT_TRUE(link.link.OpenTerminal());
     std::string tag;
-    switch (c.step) {
-    case SilentLineCase::Step::Opening:
-        EXPECT_FALSE(link.link.OpenTerminal());
-        break;
-    case SilentLineCase::Step::Greeting:
-        EXPECT_FALSE(link.link.Handshake(tag));
-        break;
-    case SilentLineCase::Step::Line:
-        ASSERT_TRUE(link.port.SendLine("<KVZSYN>"));
-        EXPECT_EQ(link.port.ReceiveLine(1000), "");
-        break;
-    }
-    const auto took = elapsedMs();
-    SetPumpHook(nullptr);
+    EXPECT_FALSE(link.link.Handshake(tag));
+    EXPECT_FALSE(link.port.IsHungUp());
+    EXPECT_TRUE(tag.empty());
     link.link.CloseTerminal();
-    EXPECT_GE(took, c.leastMs);
-    EXPECT_LT(took, c.mostMs);
 }
-
-// The close comes after a second and the wait must end within the next; left alone, the
-// opening and the greeting give up after their minute, and a line after its second of silence.
-INSTANTIATE_TEST_SUITE_P(
-    Rows, SilentLineWin,
-    testing::Values(
-        SilentLineCase{"deafCradleClosed", "deafcradle", SilentLineCase::Step::Opening, 1000, 1000, 2000},
-        SilentLineCase{"deafCradleForAMinute", "deafcradle", SilentLineCase::Step::Opening, 0, 60000, 75000},
-        SilentLineCase{"silentTerminalClosed", "silent", SilentLineCase::Step::Greeting, 1000, 1000, 2000},
-        SilentLineCase{"silentTerminalForAMinute", "silent", SilentLineCase::Step::Greeting, 0, 60000, 75000},
-        SilentLineCase{"stoppedMidLine", "midline", SilentLineCase::Step::Line, 0, 1000, 3000}),
-    [](const testing::TestParamInfo<SilentLineCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
