@@ -4,23 +4,31 @@
 
 #include <algorithm>
 #include <optional>
+#include <string>
 
-// The port is opened for overlapped I/O. Reads ask for no more than the driver holds and
-// return at once; a wait is an overlapped WaitCommEvent for a received character, waited on
-// with its event, so a byte that arrives ends the wait at once and an idle line costs no
-// processor time. (Reads that wait by themselves, with ReadIntervalTimeout and
-// ReadTotalTimeoutMultiplier at MAXDWORD, never complete on Wine 8; checked on Wine only.)
+// The port is opened for overlapped I/O. Reads ask for no more than the driver holds; a wait
+// is an overlapped read of one byte (the arrival read), waited on with its event and the
+// window's messages, so a byte that arrives ends the wait at once and an idle line costs no
+// processor time. The arrival read stays pending from one wait to the next and the byte it
+// takes is handed out first by the next Read. (A WaitCommEvent would do the same on Windows,
+// but Wine 8 polls the line a thousand times a second for it: half a core on a silent line.
+// Reads that wait by themselves, with ReadIntervalTimeout and ReadTotalTimeoutMultiplier at
+// MAXDWORD, never complete on Wine 8.)
 struct SerialDevice::Handles
 {
     HANDLE port = INVALID_HANDLE_VALUE;
     DCB savedState{};
     COMMTIMEOUTS savedTimeouts{};
-    DWORD savedMask = 0;
-    OVERLAPPED wait{};
-    DWORD events = 0;
-    bool waitPending = false;
+    OVERLAPPED arrival{};
+    char arrived = 0;
+    bool arrivalPending = false;
+    // What the arrival read took, not yet handed out.
+    std::string early;
     OVERLAPPED read{};
     OVERLAPPED write{};
+
+    // Ends a pending arrival read, keeping the byte it may have taken.
+    void CancelArrival();
 };
 
 namespace {
@@ -67,16 +75,40 @@ bool Finish(HANDLE port, OVERLAPPED& operation, BOOL started, DWORD& count, DWOR
     return true;
 }
 
-// A read asks only for bytes the driver already holds, and a closing port's event wait is
-// ended by the new mask: neither has anything to wait for.
+// A read asks only for bytes the driver already holds, and a cancelled arrival read has
+// nothing left to wait for.
 constexpr DWORD kNothingToWaitForMs = 100;
 
+// Takes the result of an arrival read that has ended: its byte, if it brought one, joins
+// what is to be handed out. False when the port failed it.
+bool ReapArrival(HANDLE port, OVERLAPPED& arrival, char arrived, std::string& early)
+{
+    DWORD count = 0;
+    const bool ok = GetOverlappedResult(port, &arrival, &count, FALSE) != 0;
+    if (ok && count == 1) {
+        early.push_back(arrived);
+    }
+    return ok || GetLastError() == ERROR_OPERATION_ABORTED;
+}
+
 }  // namespace
+
+void SerialDevice::Handles::CancelArrival()
+{
+    if (!arrivalPending) {
+        return;
+    }
+    DWORD ignored = 0;
+    CancelIoEx(port, &arrival);
+    Complete(port, arrival, ignored, kNothingToWaitForMs);
+    arrivalPending = false;
+    ReapArrival(port, arrival, arrived, early);
+}
 
 SerialDevice::SerialDevice()
     : m_handles(std::make_unique<Handles>())
 {
-    for (OVERLAPPED* operation : {&m_handles->wait, &m_handles->read, &m_handles->write}) {
+    for (OVERLAPPED* operation : {&m_handles->arrival, &m_handles->read, &m_handles->write}) {
         operation->hEvent = CreateEventA(nullptr, TRUE, FALSE, nullptr);
     }
 }
@@ -84,7 +116,7 @@ SerialDevice::SerialDevice()
 SerialDevice::~SerialDevice()
 {
     Close();
-    for (OVERLAPPED* operation : {&m_handles->wait, &m_handles->read, &m_handles->write}) {
+    for (OVERLAPPED* operation : {&m_handles->arrival, &m_handles->read, &m_handles->write}) {
         CloseHandle(operation->hEvent);
     }
 }
@@ -101,18 +133,19 @@ int SerialDevice::Open(const std::string& devicePath)
         return error == 0 ? ERROR_OPEN_FAILED : static_cast<int>(error);
     }
     Handles& h = *m_handles;
-    // A read returns at once with what is there; a write of n bytes is given 50 + 5 n ms.
-    COMMTIMEOUTS timeouts{MAXDWORD, 0, 0, 5, 50};
+    // A read waits for all it asks for (the arrival read for its byte, any other read only
+    // for bytes already there); a write of n bytes is given 50 + 5 n ms.
+    COMMTIMEOUTS timeouts{0, 0, 0, 5, 50};
     h.savedState.DCBlength = sizeof h.savedState;
     if (!SetupComm(port, 4096, 4096) || !GetCommState(port, &h.savedState)
-        || !GetCommTimeouts(port, &h.savedTimeouts) || !GetCommMask(port, &h.savedMask)
-        || !SetCommTimeouts(port, &timeouts) || !SetCommMask(port, EV_RXCHAR)) {
+        || !GetCommTimeouts(port, &h.savedTimeouts) || !SetCommTimeouts(port, &timeouts)) {
         const DWORD error = GetLastError();
         CloseHandle(port);
         return error == 0 ? ERROR_OPEN_FAILED : static_cast<int>(error);
     }
     h.port = port;
-    h.waitPending = false;
+    h.arrivalPending = false;
+    h.early.clear();
     return 0;
 }
 
@@ -122,19 +155,12 @@ void SerialDevice::Close()
     if (h.port == INVALID_HANDLE_VALUE) {
         return;
     }
-    if (h.waitPending) {
-        // A new mask completes the pending WaitCommEvent.
-        SetCommMask(h.port, 0);
-        DWORD ignored = 0;
-        Complete(h.port, h.wait, ignored, kNothingToWaitForMs);
-        h.waitPending = false;
-    }
+    h.CancelArrival();
     // Bytes still in the transmit queue go out at the speed they were written at before the
     // saved settings come back.
     FlushFileBuffers(h.port);
     SetCommState(h.port, &h.savedState);
     SetCommTimeouts(h.port, &h.savedTimeouts);
-    SetCommMask(h.port, h.savedMask);
     CloseHandle(h.port);
     h.port = INVALID_HANDLE_VALUE;
 }
@@ -172,66 +198,87 @@ bool SerialDevice::Apply(const LineSettings& settings)
 
 std::intptr_t SerialDevice::Handle() const
 {
-    // The event of the received-character wait, which WaitReadable arms: a wait of the user
-    // interface looks at the device with WaitReadable(0) before it blocks on this.
+    // The event of the arrival read, which WaitReadable arms: a wait of the user interface
+    // looks at the device with WaitReadable(0) before it blocks on this.
     if (m_handles->port == INVALID_HANDLE_VALUE) {
         return -1;
     }
-    return reinterpret_cast<std::intptr_t>(m_handles->wait.hEvent);
+    return reinterpret_cast<std::intptr_t>(m_handles->arrival.hEvent);
 }
 
 SerialDevice::Wait SerialDevice::WaitReadable(uint32_t ms)
 {
     Handles& h = *m_handles;
+    if (!h.early.empty()) {
+        return Wait::Readable;
+    }
+    if (h.port == INVALID_HANDLE_VALUE) {
+        return Wait::HangUp;
+    }
     const ULONGLONG deadline = GetTickCount64() + ms;
-    for (;;) {
-        // Bytes that came before the wait was set up raise no event: look at the queue
-        // first, and again once the wait is pending.
-        const std::optional<DWORD> queued =
-            h.port == INVALID_HANDLE_VALUE ? std::nullopt : BytesQueued(h.port);
-        if (!queued) {
-            return Wait::HangUp;
-        }
-        if (*queued > 0) {
+    const auto left = [deadline] {
+        const ULONGLONG now = GetTickCount64();
+        return now >= deadline ? DWORD{0} : static_cast<DWORD>(deadline - now);
+    };
+    // A driver that ends the arrival read with nothing leaves an idle line: the rest of the
+    // wait is the window's.
+    const auto idle = [&] {
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, left(), QS_ALLINPUT);
+        return Wait::Timeout;
+    };
+    if (!h.arrivalPending) {
+        // Bytes already queued end the arrival read at once with the first of them.
+        ResetEvent(h.arrival.hEvent);
+        DWORD count = 0;
+        if (ReadFile(h.port, &h.arrived, 1, &count, &h.arrival)) {
+            if (count == 0) {
+                return idle();
+            }
+            h.early.push_back(h.arrived);
             return Wait::Readable;
         }
-        if (!h.waitPending) {
-            ResetEvent(h.wait.hEvent);
-            h.events = 0;
-            if (WaitCommEvent(h.port, &h.events, &h.wait)) {
-                continue;
-            }
-            if (GetLastError() != ERROR_IO_PENDING) {
-                return Wait::HangUp;
-            }
-            h.waitPending = true;
-            continue;
-        }
-        const ULONGLONG now = GetTickCount64();
-        const DWORD left = now >= deadline ? 0 : static_cast<DWORD>(deadline - now);
-        // Window messages end the wait too, so the user interface is pumped at once.
-        if (MsgWaitForMultipleObjects(1, &h.wait.hEvent, FALSE, left, QS_ALLINPUT) != WAIT_OBJECT_0) {
-            return Wait::Timeout;
-        }
-        DWORD ignored = 0;
-        h.waitPending = false;
-        if (!GetOverlappedResult(h.port, &h.wait, &ignored, FALSE)) {
+        if (GetLastError() != ERROR_IO_PENDING) {
             return Wait::HangUp;
         }
+        h.arrivalPending = true;
     }
+    // Window messages end the wait too, so the user interface is pumped at once.
+    if (MsgWaitForMultipleObjects(1, &h.arrival.hEvent, FALSE, left(), QS_ALLINPUT) != WAIT_OBJECT_0) {
+        return Wait::Timeout;
+    }
+    h.arrivalPending = false;
+    if (!ReapArrival(h.port, h.arrival, h.arrived, h.early)) {
+        return Wait::HangUp;
+    }
+    return h.early.empty() ? idle() : Wait::Readable;
 }
 
 SerialDevice::ReadResult SerialDevice::Read(std::string& out)
 {
     Handles& h = *m_handles;
-    // Only what the driver holds is asked for: a read of an empty queue may wait for the next
-    // byte whatever the time-outs say, and a silent line would then hold the program for good.
-    const std::optional<DWORD> queued = h.port == INVALID_HANDLE_VALUE ? std::nullopt : BytesQueued(h.port);
-    if (!queued) {
+    if (h.port == INVALID_HANDLE_VALUE) {
         return ReadResult::HangUp;
     }
+    if (h.arrivalPending) {
+        if (!HasOverlappedIoCompleted(&h.arrival)) {
+            return BytesQueued(h.port) ? ReadResult::Nothing : ReadResult::HangUp;
+        }
+        h.arrivalPending = false;
+        if (!ReapArrival(h.port, h.arrival, h.arrived, h.early)) {
+            return ReadResult::HangUp;
+        }
+    }
+    const bool hadEarly = !h.early.empty();
+    out += h.early;
+    h.early.clear();
+    // Only what the driver holds is asked for: a read of an empty queue would wait for the
+    // next byte, and a silent line would then hold the program for good.
+    const std::optional<DWORD> queued = BytesQueued(h.port);
+    if (!queued) {
+        return hadEarly ? ReadResult::Data : ReadResult::HangUp;
+    }
     if (*queued == 0) {
-        return ReadResult::Nothing;
+        return hadEarly ? ReadResult::Data : ReadResult::Nothing;
     }
     char chunk[4096];
     const DWORD wanted = std::min<DWORD>(*queued, sizeof chunk);
@@ -239,12 +286,12 @@ SerialDevice::ReadResult SerialDevice::Read(std::string& out)
     ResetEvent(h.read.hEvent);
     if (!Finish(h.port, h.read, ReadFile(h.port, chunk, wanted, &count, &h.read), count,
                 kNothingToWaitForMs)) {
-        return ReadResult::HangUp;
-    }
-    if (count == 0) {
-        return BytesQueued(h.port) ? ReadResult::Nothing : ReadResult::HangUp;
+        return hadEarly ? ReadResult::Data : ReadResult::HangUp;
     }
     out.append(chunk, count);
+    if (count == 0 && !hadEarly) {
+        return BytesQueued(h.port) ? ReadResult::Nothing : ReadResult::HangUp;
+    }
     return ReadResult::Data;
 }
 
@@ -268,6 +315,8 @@ void SerialDevice::Purge()
 {
     Handles& h = *m_handles;
     if (h.port != INVALID_HANDLE_VALUE) {
+        h.CancelArrival();
+        h.early.clear();
         PurgeComm(h.port, PURGE_RXABORT | PURGE_RXCLEAR | PURGE_TXABORT | PURGE_TXCLEAR);
     }
 }
