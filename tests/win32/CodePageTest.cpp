@@ -1,10 +1,12 @@
 // The program's Windows-1252 texts on a Windows of another code page (DADUDEZ_EXPECTED_ACP, set
 // by the locale the run gives Wine): a list, a caption and a message box show the accents
-// right, what the operator types comes back in Windows-1252, and a character Windows-1252 has
+// right, so do the console's event and performance, what the operator types comes back in Windows-1252, and a character Windows-1252 has
 // no place for is refused rather than turned into a "?".
 #include "settings/CFileStringList.h"
 #include "flows/ListChoice.h"
 #include "res/ResourceIds.h"
+#include "terminal/SteadyClock.h"
+#include "win32/ConsoleDialog.h"
 #include "win32/ListDialog.h"
 #include "win32/Messages.h"
 #include "win32/WindowText.h"
@@ -16,6 +18,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -116,6 +119,47 @@ TEST(CodePage, listCaptionAndMessageBoxShowTheAccentsRight)
     reader.join();
     EXPECT_EQ(boxCaption, L"Repr\u00E9sentation");
     EXPECT_EQ(boxText, L"Z\u00E9nith et Ch\u0153ur");
+}
+
+// The console shows the event and the performance it was given, read back through the wide
+// functions, as the operator sees them.
+struct ConsoleWatch
+{
+    ConsoleDialog* console = nullptr;
+    std::wstring event;
+    std::wstring performance;
+};
+
+ConsoleWatch consoleWatch;
+
+void CALLBACK FillAndReadConsole(HWND, UINT, UINT_PTR timer, DWORD)
+{
+    HWND window = FindWindowA(nullptr, "morvanel");
+    if (!window) {
+        return;
+    }
+    KillTimer(nullptr, timer);
+    consoleWatch.console->ShowEvent(kMiserables);
+    consoleWatch.console->ShowPerformance(kZenith + " " + kChoeur);
+    consoleWatch.event = WindowTextOf(GetDlgItem(window, ResourceIds::Console::kEventText));
+    consoleWatch.performance = WindowTextOf(GetDlgItem(window, ResourceIds::Console::kPerformanceText));
+    PostMessageW(window, WM_CLOSE, 0, 0);
+}
+
+TEST(CodePage, consoleShowsTheEventAndThePerformanceWithTheirAccents)
+{
+    const std::filesystem::path folder = std::filesystem::temp_directory_path()
+                                         / ("dadudez-codepage-" + std::to_string(GetCurrentProcessId()));
+    std::filesystem::create_directories(folder);
+    ConsoleSession session;
+    session.folder = folder.string() + "\\";
+    ConsoleDialog console(session, SteadyClock::Instance());
+    consoleWatch.console = &console;
+    SetTimer(nullptr, 0, 50, FillAndReadConsole);
+    console.Run(nullptr);
+    std::filesystem::remove_all(folder);
+    EXPECT_EQ(consoleWatch.event, L"Les Mis\u00E9rables");
+    EXPECT_EQ(consoleWatch.performance, L"Z\u00E9nith Ch\u0153ur");
 }
 
 }  // namespace
