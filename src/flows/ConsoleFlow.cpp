@@ -53,8 +53,13 @@ std::string ConsoleFlow::RunWebExchange(int32_t operation, const std::string& id
 {
     return m_view.RunBusy([=, this] {
         return WebExchange(m_session.endpoints, m_session.testMode, operation, m_session.login,
-                           m_session.password, id, std::string());
+                           m_session.password, id, std::string(), &m_lastExchange);
     });
+}
+
+void ConsoleFlow::NoteWebFailure(const std::string& what)
+{
+    m_record.webCause = DescribeExchange(m_lastExchange) + what;
 }
 
 bool ConsoleFlow::UploadBatch(const std::vector<std::string>& identifiers)
@@ -62,34 +67,48 @@ bool ConsoleFlow::UploadBatch(const std::vector<std::string>& identifiers)
     // The upload's batches go out between two lines of the terminal's dialogue, with no busy
     // dialog; the console keeps painting meanwhile and the operator's input waits.
     const Account account{m_session.login, m_session.password, m_session.testMode};
-    return m_view.RunQuiet([&] {
-        return std::string(SendUploadBatch(m_session.endpoints, account, identifiers) ? Token::kProcessOk
-                                                                                      : "");
+    const bool accepted = m_view.RunQuiet([&] {
+        return std::string(SendUploadBatch(m_session.endpoints, account, identifiers, &m_lastExchange)
+                               ? Token::kProcessOk
+                               : "");
     }) == Token::kProcessOk;
+    if (!accepted) {
+        NoteWebFailure();
+    }
+    return accepted;
 }
 
 void ConsoleFlow::ShowUpdateFailed()
 {
-    m_view.ShowMessage("Une erreur s'est produite durant la mise \xE0 jour.\r\n"
-                       "Veuillez recommencer la proc\xE9"
-                       "dure.",
-                       "Erreur", MessageIcon::Stop);
+    m_boxes.ShowMessage("Une erreur s'est produite durant la mise \xE0 jour.\r\n"
+                        "Veuillez recommencer la proc\xE9"
+                        "dure.",
+                        "Erreur", MessageIcon::Stop);
 }
 
 void ConsoleFlow::ShowInformation(const std::string& text)
 {
-    m_view.ShowMessage(text, "Information", MessageIcon::Information);
+    m_boxes.ShowMessage(text, "Information", MessageIcon::Information);
 }
 
 void ConsoleFlow::LampsOff()
 {
     for (Stage stage : {Stage::TerminalConnected, Stage::RemoteUpdated, Stage::TerminalUpdated}) {
-        m_view.SetLamp(stage, false);
+        SetLamp(stage, false);
     }
 }
 
-void ConsoleFlow::BeginFlow()
+void ConsoleFlow::SetLamp(Stage stage, bool on)
 {
+    m_record.lamps[static_cast<std::size_t>(stage)] = on;
+    m_view.SetLamp(stage, on);
+}
+
+void ConsoleFlow::BeginFlow(const char* flow)
+{
+    m_record = RunRecord{.flow = flow, .login = m_session.login};
+    m_link.StartReport();
+    m_runStart = std::chrono::steady_clock::now();
     m_view.SetFlowRunning(true);
     m_view.EnableEvent(false);
     m_view.EnableDrain(false);
@@ -98,6 +117,10 @@ void ConsoleFlow::BeginFlow()
 
 void ConsoleFlow::EndFlow()
 {
+    m_record.terminal = m_link.Report();
+    m_record.duration =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - m_runStart);
+    Journal(m_session.folder).Append(RunRecordFields(m_record));
     m_view.HideStatus();
     m_view.EnablePortList(true);
     m_view.EnableEvent(true);
@@ -108,18 +131,18 @@ void ConsoleFlow::EndFlow()
 
 void ConsoleFlow::OnEvenement()
 {
-    BeginFlow();
+    BeginFlow("dadudeznisation");
     Dadudeznise();
     EndFlow();
 }
 
 void ConsoleFlow::OnVidange()
 {
-    BeginFlow();
+    BeginFlow("vidange");
     RunTerminalAttempts([this](const std::string& versionTag) {
         // The lamp is the drain's only report, success or not.
         if (m_link.DrainTerminal(versionTag)) {
-            m_view.SetLamp(Stage::TerminalUpdated, true);
+            SetLamp(Stage::TerminalUpdated, true);
         }
     });
     EndFlow();
@@ -131,11 +154,13 @@ bool ConsoleFlow::FetchList(int32_t operation, const std::string& id, std::size_
     // The answer goes once it is split: a long one must not be held twice while the list is
     // chosen from or written.
     const std::string answer = RunWebExchange(operation, id);
-    if (ReportWebError(m_view, answer) != 0) {
+    if (ReportWebError(m_boxes, answer) != 0) {
+        NoteWebFailure(", r\xE9sultat " + answer);
         return false;
     }
     // More lines than any real list: a damaged answer.
     if (!SplitLines(answer, list, maxEntries)) {
+        NoteWebFailure(", plus de lignes que toute liste");
         showDamaged();
         return false;
     }
@@ -144,7 +169,7 @@ bool ConsoleFlow::FetchList(int32_t operation, const std::string& id, std::size_
 
 void ConsoleFlow::Dadudeznise()
 {
-    const auto unexpected = [this] { ShowUnexpectedError(m_view); };
+    const auto unexpected = [this] { ShowUnexpectedError(m_boxes); };
     CFileStringList work;
     if (!FetchList(OpListEvents, std::string(), kMaxChoiceEntries, work, unexpected)) {
         return;
@@ -155,8 +180,11 @@ void ConsoleFlow::Dadudeznise()
     }
     const std::string eventEntry = Choose("Choix de l'\xE9v\xE8nement", work, ModeEvent);
     if (eventEntry.empty()) {
+        m_record.otherCause = "choix de l'\xE9v\xE9nement abandonn\xE9";
         return;
     }
+    m_record.eventLabel = EntryLabel(eventEntry);
+    m_record.eventId = EntryId(eventEntry);
     m_view.ShowEvent(EntryLabel(eventEntry));
 
     if (!FetchList(OpListPerformances, EntryId(eventEntry), kMaxChoiceEntries, work, unexpected)) {
@@ -168,9 +196,12 @@ void ConsoleFlow::Dadudeznise()
     }
     const std::string performanceEntry = Choose("Choix de la repr\xE9sentation", work, ModePerformance);
     if (performanceEntry.empty()) {
+        m_record.otherCause = "choix de la repr\xE9sentation abandonn\xE9";
         return;
     }
     const std::string performanceId = EntryId(performanceEntry);
+    m_record.performanceDate = FormatDateTime(EntryLabel(performanceEntry));
+    m_record.performanceId = performanceId;
     m_view.ShowPerformance(FormatDateTime(EntryLabel(performanceEntry)));
     m_performanceId = performanceId;
     m_view.EnablePrint(true);
@@ -185,6 +216,7 @@ void ConsoleFlow::Dadudeznise()
         // A real base starts with its header line, never with a verdict: written, a verdict
         // would replace the terminal's base with an empty one.
         if (IsResultToken(work.Get(0))) {
+            NoteWebFailure(", la base commence par un verdict");
             ShowUpdateFailed();
             return;
         }
@@ -195,7 +227,7 @@ void ConsoleFlow::Dadudeznise()
         // DownloadBase refuses a base without its header line, so an empty answer never
         // wipes the terminal: it fails here like any other download.
         if (m_link.DownloadBase(versionTag, work)) {
-            m_view.SetLamp(Stage::TerminalUpdated, true);
+            SetLamp(Stage::TerminalUpdated, true);
             ShowInformation("Mise \xE0 jour effectu\xE9"
                             "e avec succ\xE9s.");
         } else {
@@ -233,11 +265,11 @@ void ConsoleFlow::RunTerminalAttempts(const std::function<void(const std::string
         if (m_link.Handshake(versionTag)) {
             m_link.PauseHalfSecond();
             m_link.PauseHalfSecond();
-            m_view.SetLamp(Stage::TerminalConnected, true);
+            SetLamp(Stage::TerminalConnected, true);
             m_view.ShowStatus("Mise \xE0 jour en cours");
             if (m_link.UploadChecks(versionTag)) {
                 m_view.HideProgress();
-                m_view.SetLamp(Stage::RemoteUpdated, true);
+                SetLamp(Stage::RemoteUpdated, true);
                 lastStage(versionTag);
             } else {
                 ShowUpdateFailed();

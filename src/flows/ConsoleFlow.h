@@ -3,10 +3,13 @@
 #include "flows/ConsoleSession.h"
 #include "flows/ConsoleView.h"
 #include "flows/DisplayMode.h"
+#include "flows/RunRecord.h"
 #include "settings/CFileStringList.h"
 #include "terminal/CSerialPort.h"
 #include "terminal/TerminalLink.h"
+#include "web/ExchangeReport.h"
 
+#include <chrono>
 #include <cstddef>
 #include <functional>
 #include <string>
@@ -47,8 +50,12 @@ public:
     const std::string& PerformanceId() const { return m_performanceId; }
 
 private:
-    void BeginFlow();
+    // A run starts and ends; its end appends its record to the journal.
+    void BeginFlow(const char* flow);
     void EndFlow();
+    void SetLamp(Stage stage, bool on);
+    // The web exchange that just failed the run, with what was wrong in its answer.
+    void NoteWebFailure(const std::string& what = std::string());
     void Dadudeznise();
     // Connects to the terminal, uploads its checks and, when that worked, runs lastStage
     // with the version tag; then closes the port. Starts over on the newly selected port
@@ -71,6 +78,12 @@ private:
     bool UploadBatch(const std::vector<std::string>& identifiers);
 
     ConsoleView& m_view;
+    RunRecord m_record;
+    // Every box of a run goes through here, so that the record keeps the last one.
+    RecordedBoxes m_boxes{m_view, m_record.box};
+    // Written by the exchange's own thread, read once the view's wait for it is over.
+    ExchangeReport m_lastExchange;
+    std::chrono::steady_clock::time_point m_runStart;
     ConsoleSession m_session;
     CSerialPort m_port;
     CFileStringList m_defaultList;

@@ -1,5 +1,6 @@
 #include "flows/LoginFlow.h"
 
+#include "flows/Journal.h"
 #include "flows/ReportWebError.h"
 #include "flows/TestMode.h"
 #include "settings/DebugOutput.h"
@@ -86,6 +87,7 @@ void LoginFlow::SetConnectionStatus(bool reachable)
     m_view.Post([this, caption] {
         m_view.SetCaption(caption);
         UpdateValider();
+        Journal(m_setup.folder).Append({{"connexion", caption}});
     });
 }
 

@@ -16,9 +16,9 @@ std::string UploadQuery(const std::vector<std::string>& identifiers)
 }
 
 bool SendUploadBatch(const Endpoints& endpoints, const Account& account,
-                     const std::vector<std::string>& identifiers)
+                     const std::vector<std::string>& identifiers, ExchangeReport* report)
 {
     return WebExchange(endpoints, account.testMode, OpUploadChecks, account.login, account.password,
-                       std::string(), UploadQuery(identifiers))
+                       std::string(), UploadQuery(identifiers), report)
            == Token::kProcessOk;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "web/Endpoints.h"
+#include "web/ExchangeReport.h"
 
 #include <string>
 #include <vector>
@@ -17,6 +18,6 @@ struct Account
 std::string UploadQuery(const std::vector<std::string>& identifiers);
 
 // Sends one batch of identifiers to the service (operation 61) on the calling thread; true
-// when the service answered "<PROCESS OK>".
+// when the service answered "<PROCESS OK>". report, when given, tells what the exchange met.
 bool SendUploadBatch(const Endpoints& endpoints, const Account& account,
-                     const std::vector<std::string>& identifiers);
+                     const std::vector<std::string>& identifiers, ExchangeReport* report = nullptr);

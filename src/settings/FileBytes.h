@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string>
 
 // Whole-file byte I/O for the settings files: no locale, no line-end translation.
@@ -28,3 +30,14 @@ std::string TemporaryPathFor(const std::string& path, unsigned long processId = 
 // old content or the new one. On failure the temporary file is removed and path is left
 // as it was.
 bool ReplaceFileBytes(const std::string& path, const std::string& bytes, unsigned mode);
+
+// Appends bytes to the end of path, created with the POSIX mode when missing, in one write:
+// two copies of the program appending at once never mix their bytes. False when they could not
+// all be written.
+bool AppendFileBytes(const std::string& path, const std::string& bytes, unsigned mode);
+
+// The size of the regular file at path; nothing when there is none.
+std::optional<std::uint64_t> FileSizeOf(const std::string& path);
+
+// Renames from to to, replacing to; false when it could not.
+bool RenameReplacing(const std::string& from, const std::string& to);

@@ -118,3 +118,29 @@ bool ReplaceFileBytes(const std::string& path, const std::string& bytes, unsigne
     SyncFolder(FolderOf(path));
     return true;
 }
+
+bool AppendFileBytes(const std::string& path, const std::string& bytes, unsigned mode)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW,
+                          static_cast<mode_t>(mode));
+    if (fd < 0) {
+        return false;
+    }
+    const bool written = WriteAll(fd, bytes);
+    return ::close(fd) == 0 && written;
+}
+
+std::optional<std::uint64_t> FileSizeOf(const std::string& path)
+{
+    struct stat info
+    { };
+    if (::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        return std::nullopt;
+    }
+    return static_cast<std::uint64_t>(info.st_size);
+}
+
+bool RenameReplacing(const std::string& from, const std::string& to)
+{
+    return ::rename(from.c_str(), to.c_str()) == 0;
+}

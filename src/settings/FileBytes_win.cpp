@@ -122,3 +122,34 @@ bool ReplaceFileBytes(const std::string& path, const std::string& bytes, unsigne
     }
     return true;
 }
+
+// Appending is the file system's own: FILE_APPEND_DATA puts each write at the end as one piece.
+bool AppendFileBytes(const std::string& path, const std::string& bytes, unsigned)
+{
+    FileHandle file(CreateFileA(path.c_str(), FILE_APPEND_DATA,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
+                                FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file.Valid()) {
+        return false;
+    }
+    const DWORD size = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), MAXDWORD));
+    DWORD written = 0;
+    const bool whole = size == bytes.size() && WriteFile(file.Get(), bytes.data(), size, &written, nullptr)
+                       && written == size;
+    return file.Close() && whole;
+}
+
+std::optional<std::uint64_t> FileSizeOf(const std::string& path)
+{
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)
+        || (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        return std::nullopt;
+    }
+    return (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+}
+
+bool RenameReplacing(const std::string& from, const std::string& to)
+{
+    return MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
+}

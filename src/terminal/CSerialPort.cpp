@@ -52,11 +52,13 @@ bool CSerialPort::Open(const std::string& path)
     m_hungUp = false;
     m_received.clear();
     m_droppingLine = false;
+    m_supportSilent = false;
     const std::string device = ComDevicePath(path);
     if (device.empty() || m_device.Open(device) != 0) {
         return false;
     }
     if (!NegotiateSpeed(115200) || !Apply() || IsAborted()) {
+        m_supportSilent = !IsAborted();
         Close();
         return false;
     }
@@ -212,9 +214,17 @@ std::string CSerialPort::ReceiveLine(uint32_t idleMs)
     }
 }
 
-bool CSerialPort::SendChecked(const std::string& text, uint32_t idleMs)
+bool CSerialPort::SendChecked(const std::string& text, uint32_t idleMs, std::string* answer)
 {
-    return SendLine(text) && ReceiveLine(idleMs) == Checksum(text);
+    if (!SendLine(text)) {
+        return false;
+    }
+    const std::string received = ReceiveLine(idleMs);
+    const bool acknowledged = received == Checksum(text);
+    if (answer != nullptr) {
+        *answer = received;
+    }
+    return acknowledged;
 }
 
 std::string CSerialPort::ReceiveAcked(uint32_t idleMs)

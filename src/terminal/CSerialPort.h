@@ -34,6 +34,8 @@ public:
     // cannot be opened (missing or busy); false with the device closed when no speed
     // answers or an abort flag was raised meanwhile.
     bool Open(const std::string& path);
+    // Whether the last failed Open got the device open but heard the support at no speed.
+    bool SupportSilent() const { return m_supportSilent; }
     void Close();
     bool IsOpen() const;
     // Discards everything waiting in both directions.
@@ -47,7 +49,7 @@ public:
     // did not end with its carriage return is never taken for a line.
     std::string ReceiveLine(uint32_t idleMs);
     // Sends the line, then true when the answer is exactly its checksum.
-    bool SendChecked(const std::string& text, uint32_t idleMs);
+    bool SendChecked(const std::string& text, uint32_t idleMs, std::string* answer = nullptr);
     // Receives a line and answers it with its checksum, unless it is empty or "<ERR>".
     std::string ReceiveAcked(uint32_t idleMs);
 
@@ -76,6 +78,7 @@ private:
     bool ReadAvailable(std::string& out);
 
     Clock& m_clock;
+    bool m_supportSilent = false;
     std::unique_ptr<SerialDevice> m_ownDevice;
     SerialDevice& m_device;
     LineSettings m_settings;

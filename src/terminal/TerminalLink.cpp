@@ -25,6 +25,14 @@ constexpr std::size_t kBatchSize = 50;
 constexpr const char* kErr = "<ERR>";
 constexpr const char* kFinOk = "<FINOK>";
 
+// The steps of the dialogue as the journal names them.
+constexpr const char* kOpening = "ouverture du port";
+constexpr const char* kGreeting = "salutation";
+constexpr const char* kUpload = "lecture des contr\xF4les";
+constexpr const char* kDownload = "\xE9"
+                                  "criture de la base";
+constexpr const char* kDrain = "vidange";
+
 // The count a terminal announces: the leading number of its line, read as strtol reads it
 // (white space, a sign, then the figures up to the first other character; a number too
 // large for an int stays at the nearest bound). A line with no figure at all announces
@@ -85,6 +93,37 @@ TerminalLink::Version TerminalLink::VersionOf(const std::string& tag)
     return Version::Unknown;
 }
 
+bool TerminalLink::Fail(const char* step, int line, std::string cause)
+{
+    m_report.step = step;
+    m_report.line = line;
+    m_report.cause = std::move(cause);
+    return false;
+}
+
+std::string TerminalLink::WhatCame(const std::string& received) const
+{
+    if (m_port.IsCancelRequested()) {
+        return "arr\xEAt demand\xE9 par l'op\xE9rateur";
+    }
+    if (m_port.IsPortChanged()) {
+        return "port chang\xE9 par l'op\xE9rateur";
+    }
+    if (m_port.IsHungUp()) {
+        return "ligne raccroch\xE9"
+               "e";
+    }
+    if (received.empty()) {
+        return "aucune r\xE9ponse en 1 s";
+    }
+    // The terminal's own words only when they are one of its tokens: any other line may be
+    // a check or a ticket.
+    if (received == kErr || received == kFinOk || received == "<SYNOK>" || received == "<NOUPLOAD>") {
+        return received;
+    }
+    return "r\xE9ponse inattendue (" + std::to_string(received.size()) + " octets)";
+}
+
 bool TerminalLink::PumpingPause(uint32_t ms)
 {
     return PumpingWait(m_clock, ms, [this] { return m_port.IsAborted(); });
@@ -97,21 +136,28 @@ bool TerminalLink::OpenTerminal()
     for (;;) {
         const std::string name = m_selectedPort();
         if (name.empty()) {
-            return false;
+            return Fail(kOpening, 0, "aucun port choisi");
         }
+        m_report.port = name;
         if (m_port.Open(name)) {
             m_port.Purge();
             m_openedPort = name;
+            m_report.speed = m_port.Speed();
             return true;
         }
         // Open clears the abort flags, so a cancel raised during the pause is acted on
         // before the next attempt; a change of port is picked up by it.
-        if (m_port.IsCancelRequested() || window.Expired()) {
-            return false;
+        if (m_port.IsCancelRequested()) {
+            return Fail(kOpening, 0, WhatCame({}));
+        }
+        if (window.Expired()) {
+            return Fail(kOpening, 0,
+                        m_port.SupportSilent() ? "le support ne r\xE9pond \xE0 aucune vitesse depuis 1 min"
+                                               : "le port ne s'ouvre pas depuis 1 min");
         }
         PumpingPause(kReopenPauseMs);
         if (m_port.IsCancelRequested()) {
-            return false;
+            return Fail(kOpening, 0, WhatCame({}));
         }
     }
 }
@@ -137,7 +183,7 @@ bool TerminalLink::Handshake(std::string& versionTag)
 {
     versionTag.clear();
     if (!m_port.IsOpen()) {
-        return false;
+        return Fail(kGreeting, 0, "port ferm\xE9");
     }
     CStopwatch window(m_clock);
     window.Start(kWindowMs);
@@ -148,14 +194,19 @@ bool TerminalLink::Handshake(std::string& versionTag)
         m_port.Purge();
         if (Greet(answer)) {
             versionTag = answer;
+            m_report.version = VersionOf(answer) == Version::V2 ? 2 : 1;
             return true;
         }
-        if (m_port.IsAborted() || window.Expired() || answer == kErr || m_port.IsHungUp()) {
-            return false;
+        if (m_port.IsAborted() || answer == kErr || m_port.IsHungUp()) {
+            return Fail(kGreeting, 0, WhatCame(answer));
+        }
+        if (window.Expired()) {
+            return Fail(kGreeting, 0,
+                        "aucune r\xE9ponse valable depuis 1 min (derni\xE8re : " + WhatCame(answer) + ")");
         }
         const uint64_t spent = m_clock.NowMs() - attemptStart;
         if (spent < kGreetingPeriodMs && !PumpingPause(static_cast<uint32_t>(kGreetingPeriodMs - spent))) {
-            return false;
+            return Fail(kGreeting, 0, WhatCame({}));
         }
     }
 }
@@ -173,22 +224,36 @@ void TerminalLink::CloseTerminal()
 bool TerminalLink::UploadChecks(std::string versionTag)
 {
     const Version version = VersionOf(versionTag);
-    if (version == Version::Unknown || !m_port.SendLine("<WAITUP>")) {
-        return false;
+    if (version == Version::Unknown) {
+        return Fail(kUpload, 0, "version inconnue");
+    }
+    if (!m_port.SendLine("<WAITUP>")) {
+        return Fail(kUpload, 0,
+                    "\xE9"
+                    "criture impossible sur le port");
     }
     // Silence (or a line cut short) where the terminal owes a line is answered "<ERR>";
     // the terminal's own "<ERR>" is not answered.
-    const auto receive = [this](std::string& line, bool acknowledge) {
+    int lineNumber = 0;
+    const auto receive = [&](std::string& line, bool acknowledge) {
+        ++lineNumber;
         line = acknowledge ? m_port.ReceiveAcked(kAnswerMs) : m_port.ReceiveLine(kAnswerMs);
         if (line.empty()) {
             m_port.SendLine(kErr);
+            return Fail(kUpload, lineNumber, WhatCame(line));
+        }
+        return line != kErr || Fail(kUpload, lineNumber, kErr);
+    };
+    const auto fail = [&](std::string cause) {
+        m_port.SendLine(kErr);
+        return Fail(kUpload, lineNumber, std::move(cause));
+    };
+    const auto forward = [&](const std::vector<std::string>& batch) {
+        if (!m_upload(batch)) {
             return false;
         }
-        return line != kErr;
-    };
-    const auto fail = [this] {
-        m_port.SendLine(kErr);
-        return false;
+        m_report.checksAccepted += static_cast<int>(batch.size());
+        return true;
     };
 
     std::string line;
@@ -203,7 +268,7 @@ bool TerminalLink::UploadChecks(std::string versionTag)
     }
     const std::optional<int> count = ParseCount(line);
     if (!count) {
-        return fail();
+        return fail("nombre de contr\xF4les illisible");
     }
     if (version == Version::V2 && !(receive(line, true) && receive(line, true))) {
         return false;
@@ -212,37 +277,65 @@ bool TerminalLink::UploadChecks(std::string versionTag)
 
     std::vector<std::string> batch;
     batch.reserve(kBatchSize);
+    const std::string refused = "envoi refus\xE9 par le service";
     for (int i = 1; i <= *count; ++i) {
         if (!receive(line, true)) {
             return false;
         }
+        ++m_report.checksRead;
         if (line.back() == '0') {
             batch.push_back(line.substr(0, line.size() >= 2 ? line.size() - 2 : 0));
             if (batch.size() == kBatchSize) {
-                if (!m_upload(batch)) {
-                    return fail();
+                if (!forward(batch)) {
+                    return fail(refused);
                 }
                 batch.clear();
             }
         }
         m_progress.SetPosition(i);
     }
-    if (!batch.empty() && !m_upload(batch)) {
-        return fail();
+    if (!batch.empty() && !forward(batch)) {
+        return fail(refused);
     }
     m_port.SendLine("<UPLOADOK>");
     return true;
 }
 
-bool TerminalLink::SendCheckedLines(const std::vector<std::string>& lines)
+bool TerminalLink::SendCheckedLine(const std::string& line, const char* step, int number)
 {
-    return std::all_of(lines.begin(), lines.end(),
-                       [this](const std::string& line) { return m_port.SendChecked(line, kAnswerMs); });
+    ++m_report.linesWritten;
+    std::string answer;
+    if (!m_port.SendChecked(line, kAnswerMs, &answer)) {
+        const bool wrong = !answer.empty() && answer != kErr && !m_port.IsAborted() && !m_port.IsHungUp();
+        return Fail(step, number, wrong ? "accus\xE9 erron\xE9" : WhatCame(answer));
+    }
+    ++m_report.linesAcknowledged;
+    return true;
 }
 
-bool TerminalLink::Finish()
+bool TerminalLink::SendCheckedLines(const std::vector<std::string>& lines, const char* step)
 {
-    return m_port.SendLine(kFinOk) && m_port.ReceiveLine(kAnswerMs) == kFinOk;
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+        if (!SendCheckedLine(lines[k], step, static_cast<int>(k + 1))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool TerminalLink::Finish(const char* step)
+{
+    if (!m_port.SendLine(kFinOk)) {
+        return Fail(step, 0,
+                    "\xE9"
+                    "criture impossible sur le port");
+    }
+    const std::string answer = m_port.ReceiveLine(kAnswerMs);
+    return answer == kFinOk
+           || Fail(step, 0,
+                   "fin non confirm\xE9"
+                   "e : "
+                       + WhatCame(answer));
 }
 
 bool TerminalLink::DownloadBase(std::string versionTag, const CFileStringList& base)
@@ -250,8 +343,11 @@ bool TerminalLink::DownloadBase(std::string versionTag, const CFileStringList& b
     const Version version = VersionOf(versionTag);
     const std::size_t headerIndex = version == Version::V2 ? 2 : 0;
     const std::vector<std::string>& entries = base.Lines();
-    if (version == Version::Unknown || entries.size() <= headerIndex) {
-        return false;
+    if (version == Version::Unknown) {
+        return Fail(kDownload, 0, "version inconnue");
+    }
+    if (entries.size() <= headerIndex) {
+        return Fail(kDownload, 0, "base sans ligne d'en-t\xEAte");
     }
     const std::size_t records = entries.size() - headerIndex - 1;
     m_progress.Begin(static_cast<int>(records));
@@ -261,29 +357,31 @@ bool TerminalLink::DownloadBase(std::string versionTag, const CFileStringList& b
         head.push_back(entries[0]);
         head.push_back(entries[1]);
     }
-    if (!SendCheckedLines(head)) {
+    if (!SendCheckedLines(head, kDownload)) {
         return false;
     }
     // A record that holds a carriage return goes out as it is: the terminal reads two
     // lines, the checksum does not match, and the download fails rather than store it.
+    const int firstRecord = static_cast<int>(head.size()) + 1;
     for (std::size_t k = 0; k < records; ++k) {
-        if (!m_port.SendChecked(FoldAccents(entries[headerIndex + 1 + k]), kAnswerMs)) {
+        if (!SendCheckedLine(FoldAccents(entries[headerIndex + 1 + k]), kDownload,
+                             firstRecord + static_cast<int>(k))) {
             return false;
         }
         m_progress.SetPosition(static_cast<int>(k + 1));
     }
-    return Finish();
+    return Finish(kDownload);
 }
 
 bool TerminalLink::DrainTerminal(std::string versionTag)
 {
     switch (VersionOf(versionTag)) {
     case Version::V1:
-        return SendCheckedLines({"0", "empty"}) && Finish();
+        return SendCheckedLines({"0", "empty"}, kDrain) && Finish(kDrain);
     case Version::V2:
-        return SendCheckedLines({"0", "-", "-", "-"}) && Finish();
+        return SendCheckedLines({"0", "-", "-", "-"}, kDrain) && Finish(kDrain);
     case Version::Unknown:
         break;
     }
-    return false;
+    return Fail(kDrain, 0, "version inconnue");
 }

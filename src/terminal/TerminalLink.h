@@ -2,6 +2,7 @@
 
 #include "terminal/CSerialPort.h"
 #include "terminal/Clock.h"
+#include "terminal/LinkReport.h"
 #include "terminal/ProgressSink.h"
 #include "terminal/SteadyClock.h"
 
@@ -63,6 +64,10 @@ public:
     // and the terminal echoed "<FINOK>".
     bool DrainTerminal(std::string versionTag);
 
+    // What the run met since StartReport: the console starts one with each flow.
+    void StartReport() { m_report = LinkReport{}; }
+    const LinkReport& Report() const { return m_report; }
+
 private:
     enum class Version
     {
@@ -73,8 +78,15 @@ private:
     static Version VersionOf(const std::string& tag);
 
     bool Greet(std::string& answer);
-    bool SendCheckedLines(const std::vector<std::string>& lines);
-    bool Finish();
+    // Sends a line of a step (its number-th) and takes its acknowledgement, its checksum.
+    bool SendCheckedLine(const std::string& line, const char* step, int number);
+    // The same for lines in turn, counted from 1.
+    bool SendCheckedLines(const std::vector<std::string>& lines, const char* step);
+    bool Finish(const char* step);
+    // Notes where the run stopped and why; always false.
+    bool Fail(const char* step, int line, std::string cause);
+    // What the port got where it waited for a line: received, or why nothing came.
+    std::string WhatCame(const std::string& received) const;
     bool PumpingPause(uint32_t ms);
 
     CSerialPort& m_port;
@@ -83,4 +95,5 @@ private:
     UploadBatch m_upload;
     std::string m_openedPort;
     Clock& m_clock;
+    LinkReport m_report;
 };

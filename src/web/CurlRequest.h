@@ -33,6 +33,8 @@ public:
     // After Perform: whether the body's end is proved, by its length, its last chunk, or
     // the server's close_notify when the close was to end it.
     bool EndProved() const;
+    // After a failed Perform: libcurl's own words on what failed, or empty.
+    std::string ErrorText() const { return m_errorText; }
 
 private:
     CURL* m_handle;

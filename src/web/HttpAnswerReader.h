@@ -34,6 +34,8 @@ public:
     int Status() const { return m_status; }
     // The first header of that name (case-insensitive), its value without surrounding blanks.
     std::optional<std::string> Header(std::string_view name) const;
+    // The body bytes taken so far (all of them once Done).
+    std::size_t BodySize() const { return m_body.size(); }
     // The body once Done; empty before.
     std::string TakeBody();
 

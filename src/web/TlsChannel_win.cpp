@@ -79,7 +79,13 @@ bool TlsChannel::AcquireCredentials()
 bool TlsChannel::Open(const std::string& host, const std::string& caBundle, TimePoint deadline)
 {
     m_host = host;
-    if (!AcquireCredentials() || !Negotiate(host, deadline) || !ProtocolRecentEnough()) {
+    m_failure = "n\xE9gociation TLS refus\xE9"
+                "e ou interrompue";
+    if (!AcquireCredentials() || !Negotiate(host, deadline)) {
+        return false;
+    }
+    if (!ProtocolRecentEnough()) {
+        m_failure = "protocole TLS trop ancien (avant TLS 1.2)";
         return false;
     }
     PCCERT_CONTEXT server = nullptr;
@@ -88,7 +94,12 @@ bool TlsChannel::Open(const std::string& host, const std::string& caBundle, Time
     }
     const bool trusted = ServerCertificateTrusted(server, caBundle);
     CertFreeCertificateContext(server);
-    return trusted && QueryContextAttributesA(&m_context, SECPKG_ATTR_STREAM_SIZES, &m_sizes) == SEC_E_OK;
+    if (!trusted) {
+        m_failure = "certificat du service refus\xE9";
+        return false;
+    }
+    m_failure = "";
+    return QueryContextAttributesA(&m_context, SECPKG_ATTR_STREAM_SIZES, &m_sizes) == SEC_E_OK;
 }
 
 // Schannel was told which protocols to offer; what was agreed is checked too, for a

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "web/Endpoints.h"
+#include "web/ExchangeReport.h"
 
 #include <cstdint>
 #include <string>
@@ -30,10 +31,11 @@ inline constexpr const char* kNoLogAvailable = "<NO LOG AVAILABLE>";
 // Whether text is one of the result tokens, whole.
 bool IsResultToken(const std::string& text);
 
-// One blocking HTTPS GET on /apps2/index.php4, reduced to a result token or a body.
-// Safe to call from several threads at once.
+// One blocking HTTPS GET on /apps2/index.php4, reduced to a result token or a body; report,
+// when given, tells what the exchange met. Safe to call from several threads at once.
 std::string WebExchange(const Endpoints& endpoints, bool testMode, int32_t operation, std::string login,
-                        std::string password, std::string id, std::string extraQuery);
+                        std::string password, std::string id, std::string extraQuery,
+                        ExchangeReport* report = nullptr);
 
 // Whether the service answers at all (any HTTP status counts).
 bool ProbeConnection(const Endpoints& endpoints, bool testMode);

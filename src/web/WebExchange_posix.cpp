@@ -104,14 +104,86 @@ size_t DiscardBody(char*, size_t size, size_t count, void*)
     return size * count;
 }
 
+// The final answer as the report gives it; nothing of it when no final header block came.
+void Describe(const CurlRequest& request, bool finalHeaders, std::size_t received, ExchangeReport& report)
+{
+    if (!finalHeaders) {
+        return;
+    }
+    long status = 0;
+    curl_easy_getinfo(request.Handle(), CURLINFO_RESPONSE_CODE, &status);
+    report.status = static_cast<int>(status);
+    curl_header* header = nullptr;
+    if (curl_easy_header(request.Handle(), "Content-Type", 0, CURLH_HEADER, -1, &header) == CURLHE_OK) {
+        report.contentType = header->value;
+    }
+    report.received = received;
+    curl_off_t announced = -1;
+    if (curl_easy_getinfo(request.Handle(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced) == CURLE_OK
+        && announced >= 0) {
+        report.announced = static_cast<std::uint64_t>(announced);
+    }
+}
+
+// Why a transfer failed, in the journal's words, with libcurl's own after them.
+std::string TransferFailure(CURLcode result, const std::string& detail)
+{
+    std::string text;
+    switch (result) {
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+        text = "nom introuvable";
+        break;
+    case CURLE_COULDNT_CONNECT:
+        text = "connexion refus\xE9"
+               "e ou impossible";
+        break;
+    case CURLE_OPERATION_TIMEDOUT:
+        text = "d\xE9lai d\xE9pass\xE9";
+        break;
+    case CURLE_PEER_FAILED_VERIFICATION:
+        text = "certificat du service refus\xE9";
+        break;
+    case CURLE_SSL_CONNECT_ERROR:
+        text = "n\xE9gociation TLS refus\xE9"
+               "e";
+        break;
+    case CURLE_FILESIZE_EXCEEDED:
+    case CURLE_WRITE_ERROR:
+        text = "r\xE9ponse plus grande que la limite";
+        break;
+    case CURLE_PARTIAL_FILE:
+        text = "r\xE9ponse coup\xE9"
+               "e avant sa fin";
+        break;
+    case CURLE_RECV_ERROR:
+    case CURLE_SEND_ERROR:
+    case CURLE_GOT_NOTHING:
+        text = "connexion coup\xE9"
+               "e";
+        break;
+    default:
+        text = "\xE9"
+               "chec de l'\xE9"
+               "change ("
+               + std::string(curl_easy_strerror(result)) + ")";
+        break;
+    }
+    return detail.empty() ? text : text + " : " + detail;
+}
+
 }  // namespace
 
 std::string WebExchange(const Endpoints& endpoints, bool testMode, int32_t operation, std::string login,
-                        std::string password, std::string id, std::string extraQuery)
+                        std::string password, std::string id, std::string extraQuery, ExchangeReport* report)
 {
+    ExchangeReport ignored;
+    ExchangeReport& seen = report != nullptr ? *report : ignored;
+    seen = ExchangeReport{.operation = operation};
     CurlRequest request(ExchangeUrl(endpoints, testMode, operation, login, password, id, extraQuery),
                         endpoints);
     if (request.Handle() == nullptr) {
+        seen.failure = "requ\xEAte impossible \xE0 pr\xE9parer";
         return {};
     }
     Exchange exchange{.handle = request.Handle(), .maxBytes = endpoints.maxAnswerBytes};
@@ -136,14 +208,27 @@ std::string WebExchange(const Endpoints& endpoints, bool testMode, int32_t opera
         exchange.classified = true;
         exchange.token = VerdictOf(exchange.handle);
     }
+    Describe(request, headers.finalHeaders, exchange.body.size(), seen);
     if (exchange.token) {
+        seen.failure.clear();
         return *exchange.token;
     }
     // A body broken off (a short Content-Length, an unfinished chunked body, or a close
     // without close_notify where the close was to end it) is not a body: a truncated list
     // or ticket base must never pass for a whole one. Nor is the nothing that follows a
     // header block the service never finished, even when it closed cleanly.
-    if (result != CURLE_OK || !headers.finalHeaders || !request.EndProved()) {
+    if (result != CURLE_OK) {
+        seen.failure = TransferFailure(result, request.ErrorText());
+        return Token::kConnexionError;
+    }
+    if (!headers.finalHeaders) {
+        seen.failure = "en-t\xEAtes de la r\xE9ponse inachev\xE9s";
+        return Token::kConnexionError;
+    }
+    if (!request.EndProved()) {
+        seen.failure = "r\xE9ponse coup\xE9"
+                       "e sans fin prouv\xE9"
+                       "e (ni longueur, ni fin de chiffrement)";
         return Token::kConnexionError;
     }
     return std::move(exchange.body);

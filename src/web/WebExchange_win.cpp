@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 
@@ -55,29 +56,41 @@ bool OpenTunnel(TcpConnection& tcp, const HttpsTarget& target, TcpConnection::Ti
 }
 
 bool Connect(Link& link, const std::string& url, const HttpsTarget& target, const std::string& caBundle,
-             TcpConnection::TimePoint deadline)
+             TcpConnection::TimePoint deadline, std::string& failure)
 {
     if (const std::optional<std::string> proxy = SystemProxyFor(url, target.host)) {
         const std::optional<ProxyAddress> address = ParseProxyAddress(*proxy);
-        if (!address || !link.tcp.Connect(address->host, address->port, deadline)
-            || !OpenTunnel(link.tcp, target, deadline)) {
+        if (!address || !link.tcp.Connect(address->host, address->port, deadline)) {
+            failure = "proxy injoignable";
+            return false;
+        }
+        if (!OpenTunnel(link.tcp, target, deadline)) {
+            failure = "tunnel refus\xE9 par le proxy";
             return false;
         }
     } else if (!link.tcp.Connect(target.host, target.port, deadline)) {
+        failure = "connexion impossible (nom introuvable, refus ou d\xE9lai de connexion d\xE9pass\xE9)";
         return false;
     }
     link.tls = std::make_unique<TlsChannel>(link.tcp);
-    return link.tls->Open(target.host, caBundle, deadline);
+    if (!link.tls->Open(target.host, caBundle, deadline)) {
+        failure = link.tls->Failure();
+        return false;
+    }
+    return true;
 }
 
 // Reads until the answer is whole or has failed, or, with headOnly, until its header block
-// is in. Past the whole answer's deadline nothing more is read.
-void Read(Link& link, HttpAnswerReader& answer, const ExchangeClock& clock, bool headOnly)
+// is in. Past the whole answer's deadline nothing more is read. failure tells why it stopped
+// short.
+void Read(Link& link, HttpAnswerReader& answer, const ExchangeClock& clock, bool headOnly,
+          std::string& failure)
 {
     std::string plain;
     while (answer.Current() == HttpAnswerReader::State::Head
            || (answer.Current() == HttpAnswerReader::State::Body && !headOnly)) {
         if (ExchangeClock::Clock::now() >= clock.Deadline()) {
+            failure = "d\xE9lai de la r\xE9ponse enti\xE8re d\xE9pass\xE9";
             answer.End(false);
             return;
         }
@@ -88,8 +101,14 @@ void Read(Link& link, HttpAnswerReader& answer, const ExchangeClock& clock, bool
             break;
         case TlsChannel::Received::CloseNotify:
             answer.End(true);
+            if (answer.Current() == HttpAnswerReader::State::Failed) {
+                failure = "r\xE9ponse coup\xE9"
+                          "e avant sa fin";
+            }
             return;
         case TlsChannel::Received::Broken:
+            failure = "connexion coup\xE9"
+                      "e, ou silence plus long que permis";
             answer.End(false);
             return;
         }
@@ -109,20 +128,30 @@ struct Answer
 // Sends url and follows its redirects, to HTTPS only and at most a few; nothing when no
 // final header block came whole.
 std::unique_ptr<Answer> FinalAnswer(std::string url, const Endpoints& endpoints, const ExchangeClock& clock,
-                                    std::chrono::milliseconds connectLimit)
+                                    std::chrono::milliseconds connectLimit, std::string& failure)
 {
     for (long hop = 0; hop <= RequestShape::kMaxRedirects; ++hop) {
         const std::optional<HttpsTarget> target = ParseHttpsUrl(url);
         if (!target) {
+            failure = "adresse refus\xE9"
+                      "e (HTTPS seulement)";
             return nullptr;
         }
         auto answer = std::make_unique<Answer>(endpoints.maxAnswerBytes);
-        if (!Connect(answer->link, url, *target, endpoints.caBundle, clock.Within(connectLimit).Deadline())
-            || !answer->link.tls->Send(GetRequestText(*target), clock.Next())) {
+        if (!Connect(answer->link, url, *target, endpoints.caBundle, clock.Within(connectLimit).Deadline(),
+                     failure)) {
             return nullptr;
         }
-        Read(answer->link, answer->reader, clock, true);
+        if (!answer->link.tls->Send(GetRequestText(*target), clock.Next())) {
+            failure = "connexion coup\xE9"
+                      "e";
+            return nullptr;
+        }
+        Read(answer->link, answer->reader, clock, true, failure);
         if (!answer->reader.HeadComplete()) {
+            if (failure.empty()) {
+                failure = "en-t\xEAtes de la r\xE9ponse inachev\xE9s";
+            }
             return nullptr;
         }
         const int status = answer->reader.Status();
@@ -132,35 +161,50 @@ std::unique_ptr<Answer> FinalAnswer(std::string url, const Endpoints& endpoints,
         }
         url = ResolveLocation(url, *location);
     }
+    failure = "trop de redirections";
     return nullptr;
 }
 
 }  // namespace
 
 std::string WebExchange(const Endpoints& endpoints, bool testMode, int32_t operation, std::string login,
-                        std::string password, std::string id, std::string extraQuery)
+                        std::string password, std::string id, std::string extraQuery, ExchangeReport* report)
 {
+    ExchangeReport ignored;
+    ExchangeReport& seen = report != nullptr ? *report : ignored;
+    seen = ExchangeReport{.operation = operation};
     const ExchangeClock clock(Seconds(endpoints.wholeAnswerSeconds), Seconds(endpoints.idleLimitSeconds));
     const std::unique_ptr<Answer> answer =
         FinalAnswer(ExchangeUrl(endpoints, testMode, operation, login, password, id, extraQuery), endpoints,
-                    clock, Seconds(endpoints.connectSeconds));
+                    clock, Seconds(endpoints.connectSeconds), seen.failure);
     if (!answer) {
         return Token::kConnexionError;
+    }
+    HttpAnswerReader& reader = answer->reader;
+    seen.status = reader.Status();
+    seen.contentType = reader.Header("Content-Type").value_or("");
+    if (const auto length = reader.Header("Content-Length")) {
+        seen.announced = std::strtoull(length->c_str(), nullptr, 10);
     }
     // The verdict is in the final answer's headers, read before any body byte: a transfer
     // that breaks in the body still carries it (an upload the service accepted must not be
     // reported as failed), and a token answer's body is never read.
-    if (const auto token = TokenForContentType(answer->reader.Header("Content-Type").value_or(""))) {
+    if (const auto token = TokenForContentType(seen.contentType)) {
         return *token;
     }
     // A body broken off (short of its length, before its last chunk, or by a close without
     // close_notify where the close was to end it) is not a body: a truncated list or
     // ticket base must never pass for a whole one.
-    Read(answer->link, answer->reader, clock, false);
-    if (answer->reader.Current() != HttpAnswerReader::State::Done) {
+    Read(answer->link, reader, clock, false, seen.failure);
+    seen.received = reader.BodySize();
+    if (reader.Current() != HttpAnswerReader::State::Done) {
+        if (seen.failure.empty()) {
+            seen.failure = "r\xE9ponse coup\xE9"
+                           "e ou plus grande que la limite";
+        }
         return Token::kConnexionError;
     }
-    return answer->reader.TakeBody();
+    return reader.TakeBody();
 }
 
 bool ProbeConnection(const Endpoints& endpoints, bool testMode)
@@ -168,6 +212,7 @@ bool ProbeConnection(const Endpoints& endpoints, bool testMode)
     // Any answer's headers are enough: the body is never read, so a slow or endless one
     // cannot hold the probe.
     const std::chrono::milliseconds limit = Seconds(endpoints.probeTimeoutSeconds);
-    return FinalAnswer(ProbeUrl(endpoints, testMode), endpoints, ExchangeClock(limit, limit), limit)
+    std::string failure;
+    return FinalAnswer(ProbeUrl(endpoints, testMode), endpoints, ExchangeClock(limit, limit), limit, failure)
            != nullptr;
 }
