@@ -7,7 +7,7 @@
 // and where and why it stopped. Never a ticket line nor a check. Texts are Windows-1252.
 struct LinkReport
 {
-    std::string port;         // the port that opened
+    std::string port{};       // the port that opened
     std::uint32_t speed = 0;  // the line's speed once it opened
     int version = 0;          // the terminal's protocol version once greeted, 1 or 2
     int checksRead = 0;       // check lines the terminal gave

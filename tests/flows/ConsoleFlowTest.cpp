@@ -4,12 +4,15 @@
 #include "FakeConsoleView.h"
 #include "FlowFixture.h"
 #include "FlowTexts.h"
+#include "JournalLines.h"
 #include "SimClock.h"
 #include "TerminalSim.h"
 #include "TestService.h"
 #include "flows/ConsoleFlow.h"
+#include "flows/Journal.h"
 #include "flows/ListDisplayLine.h"
 #include "web/ResponseLists.h"
+#include "web/UrlEncoding.h"
 #include "terminal/PumpMessages.h"
 
 #include <gtest/gtest.h>
@@ -133,13 +136,11 @@ protected:
         return terminal;
     }
 
-    ConsoleFlow& Open()
+    ConsoleFlow& Open(const std::string& password = TestService::Password)
     {
-        m_flow =
-            std::make_unique<ConsoleFlow>(m_view, m_view,
-                                          ConsoleSession{m_folder, TestService::Login, TestService::Password,
-                                                         false, Service().GetEndpoints()},
-                                          m_clock);
+        m_flow = std::make_unique<ConsoleFlow>(
+            m_view, m_view,
+            ConsoleSession{m_folder, TestService::Login, password, false, Service().GetEndpoints()}, m_clock);
         m_flow->Start();
         return *m_flow;
     }
@@ -236,6 +237,21 @@ TEST_P(ConsoleFlowTest, operatorSeesTheOutcomeAndNothingIsLost)
     }
     if (test.interrupt.act != Interrupt::Act::None) {
         EXPECT_TRUE(m_acted) << "the flow never reached the awaited wait";
+    }
+    // The run leaves one record, naming its flow, and the cause of whatever went wrong.
+    const std::vector<std::string> records = JournalLines(m_folder);
+    ASSERT_EQ(records.size(), 1u);
+    const std::string flow = test.flow == Flow::Vidange ? "vidange" : "dadudeznisation";
+    EXPECT_NE(records[0].find("| d\xC3\xA9roulement: " + flow + " |"), std::string::npos) << records[0];
+    const bool stopBox = std::any_of(m_view.boxes.begin(), m_view.boxes.end(),
+                                     [](const Box& box) { return box.icon == MessageIcon::Stop; });
+    const bool succeeded = toldSuccess || (test.flow == Flow::Vidange && m_view.lamps[2]);
+    const bool causeNamed = !records[0].ends_with("| cause: aucune");
+    if (stopBox || (test.flow == Flow::Vidange && !succeeded)) {
+        EXPECT_TRUE(causeNamed) << records[0];
+    }
+    if (succeeded) {
+        EXPECT_FALSE(causeNamed) << records[0];
     }
     if (test.interrupt.act == Interrupt::Act::ChangePort) {
         std::ifstream remembered(m_folder + ConsoleFlow::kDefaultPortFileName, std::ios::binary);
@@ -589,6 +605,58 @@ TEST_F(ConsoleFlowState, theRememberedPortFilePreselectsItsPortElseTheFirst)
         close(line);
     }
     fs::remove_all(folder);
+}
+
+// What the journal keeps of a whole dadudeznisation and a drain: the performance, the checks
+// accepted and the lines written; never the password, in any form, nor a ticket holder or a
+// ticket line.
+TEST_F(ConsoleFlowState, theJournalNamesThePerformanceAndHoldsNoPasswordNorTicket)
+{
+    const std::string password = "p@ss w0rd&=%+\xE9#/?\"'<>";
+    Service().WriteData("accounts.txt", TestService::Login + ";" + password + "\r\n");
+    Service().WriteData("bases/77.txt",
+                        "77;Op\xE9ra 1 mars\nT100;DUPONT-MARTIN Ren\xE9;Rang 12\nT101;Zo\xE9 LEFEBVRE;B2\n");
+    m_terminal = Link(WithChecks(2), "COM7");
+    ConsoleFlow& flow = Open(password);
+    flow.OnEvenement();
+    flow.OnVidange();
+    Service().WriteData("accounts.txt", TestService::Login + ";" + TestService::Password + "\r\n");
+    EXPECT_EQ(m_view.boxes, std::vector<Box>{Success}) << Describe(m_view.boxes);
+
+    const std::vector<std::string> records = JournalLines(m_folder);
+    ASSERT_EQ(records.size(), 2u);
+    for (const std::string& field :
+         {std::string("| d\xC3\xA9roulement: dadudeznisation |"),
+          std::string("| op\xC3\xA9rateur: guichet |"),
+          std::string("| repr\xC3\xA9sentation: 01/03/2025   20:30 (77) |"), std::string("| port: COM7 |"),
+          std::string("| vitesse: 115200 bit/s |"), std::string("| version du terminal: 2 |"),
+          std::string("| contr\xC3\xB4les accept\xC3\xA9s: 2 |"),
+          std::string("| lignes \xC3\xA9"
+                      "crites: 6 |"),
+          std::string("| lignes acquitt\xC3\xA9"
+                      "es: 6 |"),
+          std::string("| cause: aucune")}) {
+        EXPECT_NE(records[0].find(field), std::string::npos) << field << "\n" << records[0];
+    }
+    EXPECT_NE(records[1].find("| d\xC3\xA9roulement: vidange |"), std::string::npos) << records[1];
+    std::ifstream file(m_folder + Journal::kFileName, std::ios::binary);
+    const std::string journal{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    for (const std::string& secret :
+         {password, JournalText(password), PercentEncode(password), std::string("p@ss"),
+          std::string("DUPONT"), std::string("LEFEBVRE"), std::string("T100"), std::string("Rang 12"),
+          std::string("Ren\xC3\xA9")}) {
+        EXPECT_EQ(journal.find(secret), std::string::npos) << secret;
+    }
+}
+
+// A journal that cannot be written changes nothing of the run.
+TEST_F(ConsoleFlowState, aJournalThatCannotBeWrittenChangesNothing)
+{
+    fs::create_directory(m_folder + Journal::kFileName);
+    m_terminal = Link(WithChecks(1), "COM7");
+    Open().OnEvenement();
+    EXPECT_EQ(m_view.boxes, std::vector<Box>{Success}) << Describe(m_view.boxes);
+    EXPECT_EQ(m_view.lamps, AllGreen);
 }
 
 }  // namespace
