@@ -3,6 +3,7 @@
 // check and no ticket base goes astray.
 #include "ConsoleFlows.h"
 #include "FlowMessages.h"
+#include "JournalLines.h"
 #include "terminal/CSerialPort.h"
 
 #include <QLabel>
@@ -96,6 +97,30 @@ protected:
                             Lamps()[2]);
     }
 
+    // The run leaves one record in the journal, naming its flow, and the cause of whatever
+    // went wrong.
+    void ExpectJournalRecord(const FaultCase& test)
+    {
+        const std::vector<std::string> records = JournalLines(m_folder);
+        ASSERT_EQ(records.size(), 1u);
+        const std::string flow = test.flow == Flow::Vidange ? "vidange" : "dadudeznisation";
+        EXPECT_NE(records[0].find("| d\xC3\xA9roulement: " + flow + " |"), std::string::npos) << records[0];
+        const auto& boxes = m_boxes.Messages();
+        const bool stopBox = std::any_of(boxes.begin(), boxes.end(), [](const MessageBoxRequest& box) {
+            return box.icon == MessageIcon::Stop;
+        });
+        const bool toldSuccess = std::any_of(boxes.begin(), boxes.end(),
+                                             [](const auto& box) { return SameBoxes({box}, {Success}); });
+        const bool succeeded = toldSuccess || (test.flow == Flow::Vidange && Lamps()[2]);
+        const bool causeNamed = !records[0].ends_with("| cause: aucune");
+        if (stopBox || (test.flow == Flow::Vidange && !succeeded)) {
+            EXPECT_TRUE(causeNamed) << records[0];
+        }
+        if (succeeded) {
+            EXPECT_FALSE(causeNamed) << records[0];
+        }
+    }
+
     void ScheduleInterrupt(const Interrupt& interrupt)
     {
         if (interrupt.act == Interrupt::Act::None) {
@@ -155,6 +180,7 @@ TEST_P(FaultMatrix, operatorSeesTheOutcomeAndNothingIsLost)
     if (m_second) {
         EXPECT_TRUE(PortClosed(*m_second));
     }
+    ExpectJournalRecord(test);
 
     switch (test.interrupt.act) {
     case Interrupt::Act::None:
