@@ -104,6 +104,22 @@ window()
 # "&Valider" (valider), "&Evenement" (evenement) and a message box's OK (close_box). With
 # window_manager=1 a window manager (openbox) runs on the server, as on an operator's desk:
 # without one, Wine waits two seconds for an acknowledgement each time it hides a window.
+# Waits for the journal beside the program to record a run whose line matches pattern (an
+# extended regular expression), and prints that line; a run is recorded once its last box is
+# closed.
+expect_journal()
+{
+    local pattern=$1 journal=$out/bin/journal_Dadudez.txt i
+    for i in $(seq 100); do
+        if grep -qE "$pattern" "$journal" 2>/dev/null; then
+            grep -E "$pattern" "$journal" | tail -n 1 | sed 's/^\xEF\xBB\xBF//; s/\r$//; s/^/journal: /'
+            return 0
+        fi
+        sleep 0.1
+    done
+    fail "the journal records no run like \"$pattern\": $(cat "$journal" 2>/dev/null)"
+}
+
 start_edition()
 {
     local program=$1

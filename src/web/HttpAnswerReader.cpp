@@ -216,6 +216,7 @@ HttpAnswerReader::State HttpAnswerReader::TakeBodyBytes()
         return Fail();
     }
     m_body.append(bytes);
+    m_bodyBytesTaken += bytes.size();
     m_pending.clear();
     if (m_framing == Framing::Length && m_remaining == 0) {
         return m_state = State::Done;
@@ -245,6 +246,7 @@ HttpAnswerReader::State HttpAnswerReader::TakeChunks()
             const std::size_t take =
                 static_cast<std::size_t>(std::min<unsigned long long>(m_remaining, m_pending.size()));
             m_body.append(m_pending, 0, take);
+            m_bodyBytesTaken += take;
             m_pending.erase(0, take);
             m_remaining -= take;
             if (m_remaining > 0) {

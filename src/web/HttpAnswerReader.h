@@ -34,8 +34,8 @@ public:
     int Status() const { return m_status; }
     // The first header of that name (case-insensitive), its value without surrounding blanks.
     std::optional<std::string> Header(std::string_view name) const;
-    // The body bytes taken so far (all of them once Done).
-    std::size_t BodySize() const { return m_body.size(); }
+    // The body bytes taken so far, kept when the body failed and was let go.
+    std::size_t BodyBytesTaken() const { return m_bodyBytesTaken; }
     // The body once Done; empty before.
     std::string TakeBody();
 
@@ -72,4 +72,5 @@ private:
     };
     ChunkStep m_chunkStep = ChunkStep::SizeLine;
     std::string m_body;
+    std::size_t m_bodyBytesTaken = 0;
 };

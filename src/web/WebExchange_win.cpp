@@ -196,7 +196,7 @@ std::string WebExchange(const Endpoints& endpoints, bool testMode, int32_t opera
     // close_notify where the close was to end it) is not a body: a truncated list or
     // ticket base must never pass for a whole one.
     Read(answer->link, reader, clock, false, seen.failure);
-    seen.received = reader.BodySize();
+    seen.received = reader.BodyBytesTaken();
     if (reader.Current() != HttpAnswerReader::State::Done) {
         if (seen.failure.empty()) {
             seen.failure = "r\xE9ponse coup\xE9"
