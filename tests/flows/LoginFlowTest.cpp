@@ -3,6 +3,7 @@
 // stop protocol.
 #include "FakeLoginView.h"
 #include "FlowTexts.h"
+#include "JournalLines.h"
 #include "TestService.h"
 #include "flows/LoginFlow.h"
 #include "settings/CConfigDadudez.h"
@@ -100,6 +101,11 @@ TEST_F(LoginFlowTest, validerFollowsTheFirstProbeTheFieldsAndEachChangeOfAnswer)
     EXPECT_FALSE(m_view.validerEnabled);
     EXPECT_FALSE(m_flow->IsConnected());
     m_flow->StopProbe();
+    // Each change of the connection is a line of the journal.
+    const std::vector<std::string> lines = JournalLines(m_folder);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_TRUE(lines[0].ends_with(" | connexion: Connect\xC3\xA9")) << lines[0];
+    EXPECT_TRUE(lines[1].ends_with(" | connexion: Non connect\xC3\xA9")) << lines[1];
 }
 
 TEST_F(LoginFlowTest, validerWhileNotConnectedAsksNothing)
