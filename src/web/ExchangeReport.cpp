@@ -10,9 +10,13 @@ std::string DescribeExchange(const ExchangeReport& report)
         if (!report.contentType.empty()) {
             text += ", " + report.contentType;
         }
-        text += ", " + std::to_string(report.received) + " octets re\xE7us";
-        if (report.announced) {
-            text += " sur " + std::to_string(*report.announced) + " annonc\xE9s";
+        if (report.verdictByType) {
+            text += ", corps non lu";
+        } else {
+            text += ", " + std::to_string(report.received) + " octets re\xE7us";
+            if (report.announced) {
+                text += " sur " + std::to_string(*report.announced) + " annonc\xE9s";
+            }
         }
     }
     if (!report.failure.empty()) {

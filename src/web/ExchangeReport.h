@@ -12,6 +12,8 @@ struct ExchangeReport
     std::int32_t operation = 0;
     int status = 0;  // the final answer's HTTP status; 0 when none came
     std::string contentType{};
+    // The answer's type was a verdict, and its body was not read.
+    bool verdictByType = false;
     std::uint64_t received = 0;  // body bytes taken
     std::optional<std::uint64_t> announced{};
     std::string failure{};  // Windows-1252; empty when the exchange went through

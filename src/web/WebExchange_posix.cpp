@@ -211,6 +211,7 @@ std::string WebExchange(const Endpoints& endpoints, bool testMode, int32_t opera
     Describe(request, headers.finalHeaders, exchange.body.size(), seen);
     if (exchange.token) {
         seen.failure.clear();
+        seen.verdictByType = true;
         return *exchange.token;
     }
     // A body broken off (a short Content-Length, an unfinished chunked body, or a close

@@ -190,6 +190,7 @@ std::string WebExchange(const Endpoints& endpoints, bool testMode, int32_t opera
     // that breaks in the body still carries it (an upload the service accepted must not be
     // reported as failed), and a token answer's body is never read.
     if (const auto token = TokenForContentType(seen.contentType)) {
+        seen.verdictByType = true;
         return *token;
     }
     // A body broken off (short of its length, before its last chunk, or by a close without
