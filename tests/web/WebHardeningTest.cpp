@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
+#include <optional>
 #include <cstdio>
 #include <thread>
 
@@ -185,6 +187,62 @@ TEST(WebHardening, protocolsOlderThanTls12AreRefused_Mended)
             << c.name;
         EXPECT_EQ(ProbeConnection(endpoints, false), c.accepted) << c.name;
     }
+}
+
+// What an exchange met, as the journal tells the support: the answer's status, type and
+// sizes when it came whole, and for each kind of failure a cause in its own words.
+TEST(WebHardening, eachExchangeReportsWhatItMetAndWhyItFailed)
+{
+    const std::string body = "2\nT1;Dupont\nT2;L\xE9on\n";
+    const struct
+    {
+        const char* name;
+        RawScript script;
+        std::size_t maxAnswerBytes;
+        std::string cause;  // a word of the failure; empty: none
+    } cases[] = {
+        {"whole", {.head = AnswerHead("text/plain", "Content-Length: 20\r\n"), .body = body}, kMiB, ""},
+        {"cut", {.closeNotify = false, .head = AnswerHead("text/plain"), .body = body}, kMiB, "coup\xE9"},
+        {"too large",
+         {.head = AnswerHead("text/plain"), .streamTotal = 2 * kMiB, .streamPiece = 64 * 1024},
+         kMiB,
+         "limite"},
+        {"TLS 1.0",
+         {.minVersion = 0x0301, .maxVersion = 0x0301, .head = AnswerHead("text/plain")},
+         kMiB,
+         "TLS"},
+    };
+    for (const auto& c : cases) {
+        const auto server = StartRaw(c.script);
+        Endpoints endpoints = RawEndpoints(*server);
+        endpoints.maxAnswerBytes = c.maxAnswerBytes;
+        ExchangeReport report;
+        const std::string result =
+            WebExchange(endpoints, false, OpGetTicketBase, kLogin, kPassword, "7", "", &report);
+        EXPECT_EQ(report.operation, OpGetTicketBase) << c.name;
+        if (c.cause.empty()) {
+            EXPECT_EQ(result, body) << c.name;
+            EXPECT_EQ(report.status, 200) << c.name;
+            EXPECT_EQ(report.contentType, "text/plain") << c.name;
+            EXPECT_EQ(report.received, body.size()) << c.name;
+            EXPECT_EQ(report.announced, std::optional<std::uint64_t>(20)) << c.name;
+            EXPECT_EQ(report.failure, "") << c.name;
+        } else {
+            EXPECT_EQ(result, Token::kConnexionError) << c.name;
+            EXPECT_NE(report.failure.find(c.cause), std::string::npos) << c.name << ": " << report.failure;
+        }
+    }
+    const auto untrusted = StartSimWith("untrusted");
+    ExchangeReport report;
+    EXPECT_EQ(
+        WebExchange(EndpointsFor(*untrusted, false), false, OpListEvents, kLogin, kPassword, "", "", &report),
+        Token::kConnexionError);
+    EXPECT_NE(report.failure.find("certificat"), std::string::npos) << report.failure;
+    EXPECT_EQ(
+        DescribeExchange({.operation = 51, .status = 200, .contentType = "text/ko", .verdictByType = true}),
+        "op\xE9ration 51, HTTP 200, text/ko, corps non lu");
+    EXPECT_EQ(DescribeExchange({.operation = 31, .failure = "nom introuvable"}),
+              "op\xE9ration 31, aucune r\xE9ponse, nom introuvable");
 }
 
 // The servers of the test close their side a moment after the client has given up: the
