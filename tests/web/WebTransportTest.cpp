@@ -10,9 +10,9 @@
 
 namespace {
 
-std::string Login(const Endpoints& endpoints)
+std::string Login(const Endpoints& endpoints, ExchangeReport* report = nullptr)
 {
-    return WebExchange(endpoints, false, OpCheckLogin, kLogin, kPassword, "", "");
+    return WebExchange(endpoints, false, OpCheckLogin, kLogin, kPassword, "", "", report);
 }
 
 TEST(WebTransport, onlyOutOfDateAndWrongNameCertificatesAreForgiven)
@@ -38,7 +38,9 @@ TEST(WebTransport, onlyOutOfDateAndWrongNameCertificatesAreForgiven)
     for (const auto& c : cases) {
         const auto sim = StartSimWith(c.certificate);
         const Endpoints endpoints = EndpointsFor(*sim, c.trustTestCa);
-        EXPECT_EQ(Login(endpoints), c.accepted ? Token::kGoodLog : Token::kConnexionError) << c.name;
+        ExchangeReport report;
+        EXPECT_EQ(Login(endpoints, &report), c.accepted ? Token::kGoodLog : Token::kConnexionError)
+            << c.name << ": " << report.failure;
         EXPECT_EQ(ProbeConnection(endpoints, false), c.accepted) << c.name;
     }
 }
