@@ -14,6 +14,55 @@ HINSTANCE Module()
     return GetModuleHandleA(nullptr);
 }
 
+// The scale the window is shown at. GetDpiForWindow and SetDialogDpiChangeBehavior came with
+// Windows 10: looked up, so that the program still starts on an older Windows.
+UINT DpiOf(HWND window)
+{
+    using GetDpiForWindowFunction = UINT(WINAPI*)(HWND);
+    static const auto getDpi = reinterpret_cast<GetDpiForWindowFunction>(
+        reinterpret_cast<void (*)()>(GetProcAddress(GetModuleHandleA("user32.dll"), "GetDpiForWindow")));
+    if (getDpi) {
+        if (const UINT dpi = getDpi(window)) {
+            return dpi;
+        }
+    }
+    HDC dc = GetDC(window);
+    const int dpi = GetDeviceCaps(dc, LOGPIXELSY);
+    ReleaseDC(window, dc);
+    return dpi > 0 ? static_cast<UINT>(dpi) : 96;
+}
+
+// The dialog rescales itself when it moves to a screen of another scale: the system's own
+// rescaling of a dialog would leave the fonts the program made and the painted pictures
+// behind, and Wine has none.
+void TakeOverDpiChanges(HWND window)
+{
+    using SetBehaviourFunction =
+        BOOL(WINAPI*)(HWND, DIALOG_DPI_CHANGE_BEHAVIORS, DIALOG_DPI_CHANGE_BEHAVIORS);
+    static const auto setBehaviour = reinterpret_cast<SetBehaviourFunction>(reinterpret_cast<void (*)()>(
+        GetProcAddress(GetModuleHandleA("user32.dll"), "SetDialogDpiChangeBehavior")));
+    if (setBehaviour) {
+        setBehaviour(window, DDC_DISABLE_ALL, DDC_DISABLE_ALL);
+    }
+}
+
+// A font's dialog base units: its average letter width and its height, which dialog units
+// are counted in.
+SIZE BaseUnits(HFONT font)
+{
+    HDC dc = GetDC(nullptr);
+    const HGDIOBJ previous =
+        SelectObject(dc, font ? static_cast<HGDIOBJ>(font) : GetStockObject(DEFAULT_GUI_FONT));
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(dc, &metrics);
+    SIZE letters{};
+    const wchar_t* alphabet = L"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+    GetTextExtentPoint32W(dc, alphabet, 52, &letters);
+    SelectObject(dc, previous);
+    ReleaseDC(nullptr, dc);
+    return {std::max<LONG>((letters.cx / 26 + 1) / 2, 1), std::max<LONG>(metrics.tmHeight, 1)};
+}
+
 HICON LoadIconAt(int side)
 {
     return static_cast<HICON>(
@@ -46,6 +95,9 @@ PaintedDialog::~PaintedDialog()
         if (icon) {
             DestroyIcon(icon);
         }
+    }
+    for (HFONT font : m_scaledFonts) {
+        DeleteObject(font);
     }
 }
 
@@ -107,6 +159,8 @@ INT_PTR PaintedDialog::Handle(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_INITDIALOG:
         SendMessageA(m_window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_icon));
         SendMessageA(m_window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_smallIcon));
+        m_dpi = DpiOf(m_window);
+        TakeOverDpiChanges(m_window);
         CentreOnOwner();
         TakeOverPictureStatics();
         for (auto& [id, button] : m_buttons) {
@@ -125,6 +179,10 @@ INT_PTR PaintedDialog::Handle(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_MOVING:
         DragOwners(*reinterpret_cast<const RECT*>(lParam));
         return FALSE;
+    case WM_DPICHANGED:
+        Rescale(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
+        SetWindowLongPtrW(m_window, DWLP_MSGRESULT, 0);
+        return TRUE;
     case WM_DRAWITEM: {
         const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
         auto found = m_buttons.find(static_cast<int>(item->CtlID));
@@ -238,6 +296,68 @@ HBRUSH PaintedDialog::GroundFor(HWND control, HDC dc)
     SetBrushOrgEx(dc, -place.x, -place.y, nullptr);
     SetBkMode(dc, TRANSPARENT);
     return m_ground;
+}
+
+void PaintedDialog::Rescale(UINT dpi, const RECT& suggested)
+{
+    RECT client{};
+    GetClientRect(m_window, &client);
+    SIZE size{client.right, client.bottom};
+    if (dpi != 0 && dpi != m_dpi) {
+        // Each font is made again at its own point size for the new scale, as the system
+        // makes a dialog's font; the controls move by the dialog font's base units, as the
+        // template's dialog units would lay them out with that font.
+        std::map<HFONT, HFONT> fonts;
+        const auto rescaled = [&](HFONT font) {
+            HFONT& replacement = fonts[font];
+            LOGFONTW description{};
+            if (!replacement && GetObjectW(font, sizeof description, &description)) {
+                if (description.lfHeight < 0) {
+                    const int points = MulDiv(-description.lfHeight, 72, static_cast<int>(m_dpi));
+                    description.lfHeight = -MulDiv(points, static_cast<int>(dpi), 72);
+                } else {
+                    description.lfHeight =
+                        MulDiv(description.lfHeight, static_cast<int>(dpi), static_cast<int>(m_dpi));
+                }
+                description.lfWidth = 0;
+                replacement = CreateFontIndirectW(&description);
+                m_scaledFonts.push_back(replacement);
+            }
+            return replacement;
+        };
+        auto* dialogFont = reinterpret_cast<HFONT>(SendMessageW(m_window, WM_GETFONT, 0, 0));
+        const SIZE from = BaseUnits(dialogFont);
+        const SIZE to = BaseUnits(dialogFont ? rescaled(dialogFont) : nullptr);
+        const auto x = [&](LONG value) { return MulDiv(value, to.cx, from.cx); };
+        const auto y = [&](LONG value) { return MulDiv(value, to.cy, from.cy); };
+        for (HWND child = GetWindow(m_window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+            RECT place{};
+            GetWindowRect(child, &place);
+            MapWindowPoints(nullptr, m_window, reinterpret_cast<POINT*>(&place), 2);
+            // A drop-down list is as tall as its open list.
+            RECT dropped{};
+            if (SendMessageW(child, CB_GETDROPPEDCONTROLRECT, 0, reinterpret_cast<LPARAM>(&dropped))
+                && dropped.bottom > dropped.top) {
+                place.bottom = place.top + (dropped.bottom - dropped.top);
+            }
+            MoveWindow(child, x(place.left), y(place.top), x(place.right) - x(place.left),
+                       y(place.bottom) - y(place.top), FALSE);
+            if (auto* font = reinterpret_cast<HFONT>(SendMessageW(child, WM_GETFONT, 0, 0))) {
+                if (HFONT replacement = rescaled(font)) {
+                    SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(replacement), FALSE);
+                }
+            }
+        }
+        size = {x(client.right), y(client.bottom)};
+        m_dpi = dpi;
+    }
+    // The window takes the place the system suggests, sized for its client area.
+    RECT window{0, 0, size.cx, size.cy};
+    AdjustWindowRectEx(&window, static_cast<DWORD>(GetWindowLongW(m_window, GWL_STYLE)), FALSE,
+                       static_cast<DWORD>(GetWindowLongW(m_window, GWL_EXSTYLE)));
+    SetWindowPos(m_window, nullptr, suggested.left, suggested.top, window.right - window.left,
+                 window.bottom - window.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    InvalidateRect(m_window, nullptr, TRUE);
 }
 
 void PaintedDialog::TakeOverPictureStatics()

@@ -64,6 +64,9 @@ private:
     static INT_PTR CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     INT_PTR Handle(UINT message, WPARAM wParam, LPARAM lParam);
     void CentreOnOwner();
+    // Moved to a screen of another scale: every control and its font follow the new one, and
+    // the window takes the place the system suggests.
+    void Rescale(UINT dpi, const RECT& suggested);
     void DragOwners(const RECT& dragged);
     void TakeOverPictureStatics();
     HBRUSH GroundFor(HWND control, HDC dc);
@@ -90,6 +93,9 @@ private:
     // so a text that changes never leaves the old one behind.
     HBRUSH m_ground = nullptr;
     SIZE m_groundSize{};
+    UINT m_dpi = 96;
+    // The fonts made for another scale, released with the dialog.
+    std::vector<HFONT> m_scaledFonts;
 };
 
 // Registers the common-control classes the templates use (the progress bar among them);

@@ -90,6 +90,34 @@ std::string Text(const RECT& r)
            + std::to_string(r.bottom) + ")";
 }
 
+// Every lamp and caption inside the panel, and every text unclipped.
+void ExpectLaidOut(const Geometry& seen, const char* when)
+{
+    ASSERT_EQ(seen.panels.size(), 1u) << when;
+    const RECT panel = seen.panels.front();
+    ASSERT_EQ(seen.captions.size(), 3u) << when;
+    for (const std::vector<RECT>* group : {&seen.lamps, &seen.captions}) {
+        for (const RECT& place : *group) {
+            EXPECT_TRUE(Inside(place, panel))
+                << Text(place) << " outside the panel " << Text(panel) << " " << when;
+        }
+    }
+    for (const StaticText& text : seen.texts) {
+        const std::string name = ToWin1252(text.text).value_or("?");
+        EXPECT_LE(text.needed.cx, text.place.right - text.place.left)
+            << "\"" << name << "\" clipped " << when;
+        EXPECT_LE(text.needed.cy, text.place.bottom - text.place.top)
+            << "\"" << name << "\" clipped " << when;
+    }
+}
+
+SIZE ClientSize(HWND window)
+{
+    RECT client{};
+    GetClientRect(window, &client);
+    return {client.right, client.bottom};
+}
+
 TEST(DisplayScale, lampsAndCaptionsLieInsideTheirPanelAndEveryTextFits)
 {
     RegisterControlClasses();
@@ -103,20 +131,62 @@ TEST(DisplayScale, lampsAndCaptionsLieInsideTheirPanelAndEveryTextFits)
         ResourceIds::Console::kTemplate);
     ASSERT_EQ(console.RunModal(nullptr), IDOK);
     EXPECT_EQ(seen.dpi, expected == nullptr ? 96 : std::atoi(expected)) << "the prefix's scale was not taken";
-    ASSERT_EQ(seen.panels.size(), 1u);
-    const RECT panel = seen.panels.front();
-    ASSERT_EQ(seen.captions.size(), 3u);
-    for (const std::vector<RECT>* group : {&seen.lamps, &seen.captions}) {
-        for (const RECT& place : *group) {
-            EXPECT_TRUE(Inside(place, panel))
-                << Text(place) << " outside the panel " << Text(panel) << " at " << seen.dpi << " dpi";
+    ExpectLaidOut(seen, ("at " + std::to_string(seen.dpi) + " dpi").c_str());
+}
+
+// Moved to a screen of half again the scale (WM_DPICHANGED, with the place the system
+// suggests), the console grows as one, as if made at the new scale: its fonts, its client area,
+// and with them the painted panel and the lamps on it; every text still unclipped.
+TEST(DisplayScale, movedToAScreenOfAnotherScaleTheWholeConsoleFollows)
+{
+    RegisterControlClasses();
+    Geometry before;
+    Geometry after;
+    SIZE clientBefore{};
+    SIZE clientAfter{};
+    SteppedDialog console(
+        [&](SteppedDialog& self) {
+            HWND window = self.Window();
+            before = Measure(self);
+            clientBefore = ClientSize(window);
+            const UINT dpi = static_cast<UINT>(before.dpi) * 3 / 2;
+            RECT suggested{};
+            GetWindowRect(window, &suggested);
+            suggested.right = suggested.left + (suggested.right - suggested.left) * 3 / 2;
+            suggested.bottom = suggested.top + (suggested.bottom - suggested.top) * 3 / 2;
+            SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
+            after = Measure(self);
+            clientAfter = ClientSize(window);
+            self.End(IDOK);
+        },
+        ResourceIds::Console::kTemplate);
+    ASSERT_EQ(console.RunModal(nullptr), IDOK);
+    const double rx = static_cast<double>(clientAfter.cx) / clientBefore.cx;
+    const double ry = static_cast<double>(clientAfter.cy) / clientBefore.cy;
+    EXPECT_GT(rx, 1.3);
+    EXPECT_LT(rx, 1.7);
+    EXPECT_GT(ry, 1.3);
+    EXPECT_LT(ry, 1.7);
+    const auto grew = [&](const RECT& from, const RECT& to) {
+        return std::abs(to.left - from.left * rx) <= 3 && std::abs(to.top - from.top * ry) <= 3
+               && std::abs(to.right - from.right * rx) <= 3 && std::abs(to.bottom - from.bottom * ry) <= 3;
+    };
+    ASSERT_EQ(before.panels.size(), 1u);
+    ASSERT_EQ(after.panels.size(), 1u);
+    EXPECT_TRUE(grew(before.panels[0], after.panels[0]))
+        << Text(before.panels[0]) << " to " << Text(after.panels[0]);
+    ASSERT_EQ(before.lamps.size(), after.lamps.size());
+    for (std::size_t i = 0; i < before.lamps.size(); ++i) {
+        EXPECT_TRUE(grew(before.lamps[i], after.lamps[i]))
+            << Text(before.lamps[i]) << " to " << Text(after.lamps[i]);
+    }
+    for (std::size_t i = 0; i < before.texts.size() && i < after.texts.size(); ++i) {
+        if (!before.texts[i].text.empty()) {
+            EXPECT_GT(after.texts[i].needed.cy, before.texts[i].needed.cy)
+                << "the font of \"" << ToWin1252(after.texts[i].text).value_or("?") << "\" did not grow";
         }
     }
-    for (const StaticText& text : seen.texts) {
-        const std::string name = ToWin1252(text.text).value_or("?");
-        EXPECT_LE(text.needed.cx, text.place.right - text.place.left) << "\"" << name << "\" clipped";
-        EXPECT_LE(text.needed.cy, text.place.bottom - text.place.top) << "\"" << name << "\" clipped";
-    }
+    ExpectLaidOut(after, "after the move");
 }
 
 }  // namespace
