@@ -29,6 +29,9 @@ struct LineCase
     bool hungUp;
     int leastMs;
     int mostMs;
+    // How the link reports where and why it stopped, as the journal keeps it; empty where
+    // it did not stop or the row waits on the port alone.
+    std::string stopped{};
 };
 
 void PrintTo(const LineCase& c, std::ostream* out)
@@ -83,9 +86,12 @@ TEST_P(LineTimingTable, waitEndsOnAByteItsTimeOutOrTheClose)
     EXPECT_EQ(succeeded, c.succeeds);
     EXPECT_GE(took, c.leastMs);
     EXPECT_LT(took, c.mostMs);
+    const LinkReport& report = link.link.Report();
+    EXPECT_EQ(report.step.empty() ? std::string() : report.step + " : " + report.cause, c.stopped);
 }
 
 using Step = LineCase::Step;
+const std::string kOpening = "ouverture du port";
 
 // A cradle found at whichever speed it answers; the close comes after a second and the wait
 // must end within the next; left alone, the opening and the greeting give up after their
@@ -95,12 +101,19 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         LineCase{"cradleAnsweringOnlyAt9600", "cradle9600", Step::Opening, 0, true, false, 0, 5000},
         LineCase{"cradleAnsweringOnlyAt38400", "cradle38400", Step::Opening, 0, true, false, 0, 5000},
-        LineCase{"deafCradleClosed", "deafcradle", Step::Opening, 1000, false, false, 1000, 2000},
-        LineCase{"deafCradleForAMinute", "deafcradle", Step::Opening, 0, false, false, 60000, 75000},
-        LineCase{"silentTerminalClosed", "silent", Step::Greeting, 1000, false, false, 1000, 2000},
-        LineCase{"silentTerminalForAMinute", "silent", Step::Greeting, 0, false, false, 60000, 75000},
+        LineCase{"deafCradleClosed", "deafcradle", Step::Opening, 1000, false, false, 1000, 2000,
+                 kOpening + " : arr\xEAt demand\xE9 par l'op\xE9rateur"},
+        LineCase{"deafCradleForAMinute", "deafcradle", Step::Opening, 0, false, false, 60000, 75000,
+                 kOpening + " : le support ne r\xE9pond \xE0 aucune vitesse depuis 1 min"},
+        LineCase{"silentTerminalClosed", "silent", Step::Greeting, 1000, false, false, 1000, 2000,
+                 "salutation : arr\xEAt demand\xE9 par l'op\xE9rateur"},
+        LineCase{
+            "silentTerminalForAMinute", "silent", Step::Greeting, 0, false, false, 60000, 75000,
+            "salutation : aucune r\xE9ponse valable depuis 1 min (derni\xE8re : aucune r\xE9ponse en 1 s)"},
         LineCase{"stoppedMidLine", "midline", Step::Line, 0, false, false, 1000, 3000},
-        LineCase{"portPulledAway", "hangup", Step::Greeting, 0, false, true, 0, 2000}),
+        LineCase{"portPulledAway", "hangup", Step::Greeting, 0, false, true, 0, 2000,
+                 "salutation : ligne raccroch\xE9"
+                 "e"}),
     [](const testing::TestParamInfo<LineCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
