@@ -185,9 +185,9 @@ void ConsoleFlow::Dadudeznise()
     }
     m_record.eventLabel = EntryLabel(eventEntry);
     m_record.eventId = EntryId(eventEntry);
-    m_view.ShowEvent(EntryLabel(eventEntry));
+    m_view.ShowEvent(m_record.eventLabel);
 
-    if (!FetchList(OpListPerformances, EntryId(eventEntry), kMaxChoiceEntries, work, unexpected)) {
+    if (!FetchList(OpListPerformances, m_record.eventId, kMaxChoiceEntries, work, unexpected)) {
         return;
     }
     if (work.Count() == 0) {
@@ -202,7 +202,7 @@ void ConsoleFlow::Dadudeznise()
     const std::string performanceId = EntryId(performanceEntry);
     m_record.performanceDate = FormatDateTime(EntryLabel(performanceEntry));
     m_record.performanceId = performanceId;
-    m_view.ShowPerformance(FormatDateTime(EntryLabel(performanceEntry)));
+    m_view.ShowPerformance(m_record.performanceDate);
     m_performanceId = performanceId;
     m_view.EnablePrint(true);
 

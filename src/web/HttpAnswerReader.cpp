@@ -185,6 +185,7 @@ HttpAnswerReader::State HttpAnswerReader::StartBody()
         }
         length = number;
     }
+    m_announced = length;
     if (!length) {
         m_framing = Framing::UntilClose;
         return m_state = State::Body;

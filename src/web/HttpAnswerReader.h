@@ -32,6 +32,8 @@ public:
     // Whether the final header block came whole, even when the body then failed.
     bool HeadComplete() const { return m_headComplete; }
     int Status() const { return m_status; }
+    // The body's Content-Length, once the header block is in and when it gives one.
+    std::optional<unsigned long long> AnnouncedLength() const { return m_announced; }
     // The first header of that name (case-insensitive), its value without surrounding blanks.
     std::optional<std::string> Header(std::string_view name) const;
     // The body bytes taken so far, kept when the body failed and was let go.
@@ -73,4 +75,5 @@ private:
     ChunkStep m_chunkStep = ChunkStep::SizeLine;
     std::string m_body;
     std::size_t m_bodyBytesTaken = 0;
+    std::optional<unsigned long long> m_announced;
 };

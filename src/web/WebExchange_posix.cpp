@@ -11,16 +11,20 @@
 
 namespace {
 
+// The final answer's Content-Type, empty when it has none.
+std::string ContentTypeOf(CURL* handle)
+{
+    curl_header* header = nullptr;
+    return curl_easy_header(handle, "Content-Type", 0, CURLH_HEADER, -1, &header) == CURLHE_OK
+               ? header->value
+               : std::string();
+}
+
 // The token that the final answer's Content-Type stands for, or nothing when the body is
 // the result.
 std::optional<std::string> VerdictOf(CURL* handle)
 {
-    curl_header* header = nullptr;
-    std::string value;
-    if (curl_easy_header(handle, "Content-Type", 0, CURLH_HEADER, -1, &header) == CURLHE_OK) {
-        value = header->value;
-    }
-    return TokenForContentType(value);
+    return TokenForContentType(ContentTypeOf(handle));
 }
 
 // Watches the header blocks of an exchange for the one of the answer that ends it: a
@@ -113,10 +117,7 @@ void Describe(const CurlRequest& request, bool finalHeaders, std::size_t receive
     long status = 0;
     curl_easy_getinfo(request.Handle(), CURLINFO_RESPONSE_CODE, &status);
     report.status = static_cast<int>(status);
-    curl_header* header = nullptr;
-    if (curl_easy_header(request.Handle(), "Content-Type", 0, CURLH_HEADER, -1, &header) == CURLHE_OK) {
-        report.contentType = header->value;
-    }
+    report.contentType = ContentTypeOf(request.Handle());
     report.received = received;
     curl_off_t announced = -1;
     if (curl_easy_getinfo(request.Handle(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced) == CURLE_OK

@@ -13,7 +13,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <memory>
 #include <optional>
 
@@ -183,9 +182,7 @@ std::string WebExchange(const Endpoints& endpoints, bool testMode, int32_t opera
     HttpAnswerReader& reader = answer->reader;
     seen.status = reader.Status();
     seen.contentType = reader.Header("Content-Type").value_or("");
-    if (const auto length = reader.Header("Content-Length")) {
-        seen.announced = std::strtoull(length->c_str(), nullptr, 10);
-    }
+    seen.announced = reader.AnnouncedLength();
     // The verdict is in the final answer's headers, read before any body byte: a transfer
     // that breaks in the body still carries it (an upload the service accepted must not be
     // reported as failed), and a token answer's body is never read.
