@@ -91,7 +91,7 @@ window()
     title=$(xdotool getwindowname "$found")
     if [[ ! $title =~ $pattern ]]; then
         shot failure >&2
-        fail "the program showed \"$title\" while waiting for $what (screenshot above)"
+        fail "the program showed \"$title\" while waiting for $what (screenshot above); its journal: $(tail -n 3 "$out/bin/journal_Dadudez.txt" 2>/dev/null)"
     fi
     echo "$found"
 }

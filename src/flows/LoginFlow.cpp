@@ -7,6 +7,7 @@
 #include "web/WebExchange.h"
 
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -60,7 +61,9 @@ void LoginFlow::ProbeThread()
     while (!m_stopRequested) {
         lock.unlock();
         DebugOutput("Test Connection...\n");
-        SetConnectionStatus(ProbeConnection(endpoints, testMode));
+        std::string failure;
+        const bool reachable = ProbeConnection(endpoints, testMode, &failure);
+        SetConnectionStatus(reachable, failure);
         DebugOutput("Test Connection Finished\n");
         lock.lock();
         m_stopSignal.wait_for(lock, m_setup.probePeriod, [this] { return m_stopRequested; });
@@ -73,7 +76,7 @@ void LoginFlow::ProbeThread()
     m_view.Post([this] { m_probeAcknowledged = true; });
 }
 
-void LoginFlow::SetConnectionStatus(bool reachable)
+void LoginFlow::SetConnectionStatus(bool reachable, const std::string& failure)
 {
     std::lock_guard lock(m_stateLock);
     if (m_statusShown && reachable == m_connected) {
@@ -84,10 +87,14 @@ void LoginFlow::SetConnectionStatus(bool reachable)
     // The window belongs to its own thread: the caption and the button follow there, in
     // this order, while this thread goes on without waiting for them.
     const std::string caption = reachable ? "Connect\xE9" : "Non connect\xE9";
-    m_view.Post([this, caption] {
+    std::vector<JournalField> record{{"connexion", caption}};
+    if (!reachable && !failure.empty()) {
+        record.push_back({"cause", "service, sonde, " + failure});
+    }
+    m_view.Post([this, caption, record = std::move(record)] {
         m_view.SetCaption(caption);
         UpdateValider();
-        Journal(m_setup.folder).Append({{"connexion", caption}});
+        Journal(m_setup.folder).Append(record);
     });
 }
 

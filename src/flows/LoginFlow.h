@@ -39,9 +39,9 @@ public:
     // acknowledged; at once when it never started.
     void StopProbe();
 
-    // Shows a probe's answer in the caption; safe from any thread. A repeated answer changes
-    // nothing.
-    void SetConnectionStatus(bool reachable);
+    // Shows a probe's answer in the caption and journals it, with why the service could not
+    // be reached; safe from any thread. A repeated answer changes nothing.
+    void SetConnectionStatus(bool reachable, const std::string& failure = {});
     // The answer of the last probe.
     bool IsConnected() const;
     // "&Valider" is enabled exactly when a probe has answered, the last one said

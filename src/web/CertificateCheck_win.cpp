@@ -1,5 +1,6 @@
 #include "web/CertificateCheck_win.h"
 
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <vector>
@@ -82,25 +83,53 @@ bool InStore(HCERTSTORE store, PCCERT_CONTEXT certificate)
     return true;
 }
 
+// The chain's errors in words, the most telling first, with their bits for support.
+std::string ChainErrors(DWORD errors)
+{
+    static constexpr struct
+    {
+        DWORD bits;
+        const char* words;
+    } kWords[] = {
+        {CERT_TRUST_IS_REVOKED, "r\xE9voqu\xE9"},
+        {CERT_TRUST_IS_NOT_SIGNATURE_VALID, "signature invalide"},
+        {CERT_TRUST_IS_PARTIAL_CHAIN, "\xE9metteur inconnu"},
+        {CERT_TRUST_IS_UNTRUSTED_ROOT, "autorit\xE9 racine non reconnue (ou auto-sign\xE9)"},
+        {CERT_TRUST_IS_NOT_TIME_VALID, "\xE9metteur hors de ses dates"},
+        {CERT_TRUST_INVALID_BASIC_CONSTRAINTS, "\xE9metteur sans droit d'\xE9mettre"},
+        {CERT_TRUST_IS_NOT_VALID_FOR_USAGE, "non valable pour un service web"},
+        {CERT_TRUST_IS_CYCLIC, "cha\xEEne circulaire"},
+    };
+    std::string text;
+    for (const auto& word : kWords) {
+        if ((errors & word.bits) != 0) {
+            text += (text.empty() ? "" : ", ") + std::string(word.words);
+        }
+    }
+    char bits[16];
+    std::snprintf(bits, sizeof bits, "0x%08lX", static_cast<unsigned long>(errors));
+    return (text.empty() ? std::string("cha\xEEne refus\xE9") + "e" : text) + " (" + bits + ")";
+}
+
 }  // namespace
 
-bool ServerCertificateTrusted(PCCERT_CONTEXT server, const std::string& caBundle)
+std::string CertificateRefusal(PCCERT_CONTEXT server, const std::string& caBundle)
 {
     if (server == nullptr) {
-        return false;
+        return "aucun certificat re\xE7u";
     }
     // The chain may be built from what the server sent and from the extra roots.
     const Store extra(CertOpenStore(CERT_STORE_PROV_COLLECTION, 0, 0, 0, nullptr));
     const Store bundle(CertOpenStore(CERT_STORE_PROV_MEMORY, 0, 0, 0, nullptr));
     if (extra.Get() == nullptr || bundle.Get() == nullptr) {
-        return false;
+        return "magasins de certificats indisponibles";
     }
     if (server->hCertStore != nullptr) {
         CertAddStoreToCollection(extra.Get(), server->hCertStore, 0, 0);
     }
     if (!caBundle.empty()) {
         if (!LoadPem(caBundle, bundle.Get())) {
-            return false;
+            return "fichier des autorit\xE9s illisible";
         }
         CertAddStoreToCollection(extra.Get(), bundle.Get(), 0, 0);
     }
@@ -116,7 +145,7 @@ bool ServerCertificateTrusted(PCCERT_CONTEXT server, const std::string& caBundle
     if (!CertGetCertificateChain(nullptr, server, nullptr, extra.Get(), &parameters, 0, nullptr,
                                  &chain.context)
         || chain.context->cChain == 0 || chain.context->rgpChain[0]->cElement == 0) {
-        return false;
+        return "cha\xEEne impossible \xE0 construire";
     }
     // Dates are judged certificate by certificate, so that only the server's own are forgiven.
     constexpr DWORD kDates = CERT_TRUST_IS_NOT_TIME_VALID | CERT_TRUST_IS_NOT_TIME_NESTED;
@@ -131,5 +160,5 @@ bool ServerCertificateTrusted(PCCERT_CONTEXT server, const std::string& caBundle
     if (!caBundle.empty() && InStore(bundle.Get(), root)) {
         errors &= ~static_cast<DWORD>(CERT_TRUST_IS_UNTRUSTED_ROOT);
     }
-    return errors == 0;
+    return errors == 0 ? std::string() : ChainErrors(errors);
 }

@@ -92,10 +92,10 @@ bool TlsChannel::Open(const std::string& host, const std::string& caBundle, Time
     if (QueryContextAttributesA(&m_context, SECPKG_ATTR_REMOTE_CERT_CONTEXT, &server) != SEC_E_OK) {
         return false;
     }
-    const bool trusted = ServerCertificateTrusted(server, caBundle);
+    const std::string refusal = CertificateRefusal(server, caBundle);
     CertFreeCertificateContext(server);
-    if (!trusted) {
-        m_failure = "certificat du service refus\xE9";
+    if (!refusal.empty()) {
+        m_failure = "certificat du service refus\xE9 : " + refusal;
         return false;
     }
     m_failure = "";

@@ -28,7 +28,7 @@ public:
     // certificate judged; false on any failure.
     bool Open(const std::string& host, const std::string& caBundle, TimePoint deadline);
     // After a failed Open, why, in the journal's words (Windows-1252).
-    const char* Failure() const { return m_failure; }
+    const std::string& Failure() const { return m_failure; }
     bool Send(std::string_view plain, TimePoint deadline);
 
     enum class Received
@@ -64,5 +64,5 @@ private:
     bool m_haveContext = false;
     std::string m_encrypted;  // received, not yet decrypted
     SecPkgContext_StreamSizes m_sizes{};
-    const char* m_failure = "";
+    std::string m_failure;
 };

@@ -37,5 +37,6 @@ std::string WebExchange(const Endpoints& endpoints, bool testMode, int32_t opera
                         std::string password, std::string id, std::string extraQuery,
                         ExchangeReport* report = nullptr);
 
-// Whether the service answers at all (any HTTP status counts).
-bool ProbeConnection(const Endpoints& endpoints, bool testMode);
+// Whether the service answers at all (any HTTP status counts); failure, when given, says why
+// it did not (Windows-1252).
+bool ProbeConnection(const Endpoints& endpoints, bool testMode, std::string* failure = nullptr);

@@ -236,10 +236,14 @@ std::string WebExchange(const Endpoints& endpoints, bool testMode, int32_t opera
     return std::move(exchange.body);
 }
 
-bool ProbeConnection(const Endpoints& endpoints, bool testMode)
+bool ProbeConnection(const Endpoints& endpoints, bool testMode, std::string* failure)
 {
+    std::string ignored;
+    std::string& why = failure != nullptr ? *failure : ignored;
+    why.clear();
     CurlRequest request(ProbeUrl(endpoints, testMode), endpoints);
     if (request.Handle() == nullptr) {
+        why = "requ\xEAte impossible \xE0 pr\xE9parer";
         return false;
     }
     HeaderWatch probe{.handle = request.Handle(), .stopAtFinalHeaders = true};
@@ -250,5 +254,9 @@ bool ProbeConnection(const Endpoints& endpoints, bool testMode)
     request.Set(CURLOPT_WRITEFUNCTION, &DiscardBody);
 
     const CURLcode result = request.Perform();
-    return result == CURLE_OK || probe.finalHeaders;
+    if (result == CURLE_OK || probe.finalHeaders) {
+        return true;
+    }
+    why = TransferFailure(result, request.ErrorText());
+    return false;
 }

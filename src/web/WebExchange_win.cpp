@@ -205,12 +205,14 @@ std::string WebExchange(const Endpoints& endpoints, bool testMode, int32_t opera
     return reader.TakeBody();
 }
 
-bool ProbeConnection(const Endpoints& endpoints, bool testMode)
+bool ProbeConnection(const Endpoints& endpoints, bool testMode, std::string* failure)
 {
+    std::string ignored;
+    std::string& why = failure != nullptr ? *failure : ignored;
+    why.clear();
     // Any answer's headers are enough: the body is never read, so a slow or endless one
     // cannot hold the probe.
     const std::chrono::milliseconds limit = Seconds(endpoints.probeTimeoutSeconds);
-    std::string failure;
-    return FinalAnswer(ProbeUrl(endpoints, testMode), endpoints, ExchangeClock(limit, limit), limit, failure)
+    return FinalAnswer(ProbeUrl(endpoints, testMode), endpoints, ExchangeClock(limit, limit), limit, why)
            != nullptr;
 }

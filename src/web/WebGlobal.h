@@ -4,11 +4,11 @@
 
 class TrustStores;
 
-// Holds libcurl's process-wide set-up and the run's certificate stores for its lifetime
-// (on Windows, WinINet needs neither: it trusts the Windows certificate store itself).
+// Holds the client's process-wide set-up for its lifetime: on Linux libcurl's and the run's
+// certificate stores, on Windows Winsock's (the Windows certificate store is the system's).
 // Make exactly one, in main (or a test program's main) before any thread starts an
-// exchange, and end it after the last: libcurl's global init is not thread-safe. On Linux,
-// without it every exchange fails to connect.
+// exchange, and end it after the last: libcurl's global init is not thread-safe. Without it
+// every exchange fails to connect.
 class WebGlobalInit
 {
 public:

@@ -108,6 +108,23 @@ TEST_F(LoginFlowTest, validerFollowsTheFirstProbeTheFieldsAndEachChangeOfAnswer)
     EXPECT_TRUE(lines[1].ends_with(" | connexion: Non connect\xC3\xA9")) << lines[1];
 }
 
+TEST_F(LoginFlowTest, anUnreachableServiceIsJournaledWithWhy)
+{
+    Service().Suspend();
+    m_flow.emplace(m_view, LoginSetup{m_folder, "test", Service().GetEndpoints(), 10min});
+    m_flow->Start();
+    const bool answered = m_view.WaitForCaptions(1, kProbeOutlasted);
+    Service().Resume();
+    ASSERT_TRUE(answered);
+    EXPECT_EQ(m_view.captions, std::vector<std::string>{NotConnected});
+    m_flow->StopProbe();
+    const std::vector<std::string> lines = JournalLines(m_folder);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_TRUE(lines[0].find(" | connexion: Non connect\xC3\xA9 | cause: service, sonde, connexion")
+                != std::string::npos)
+        << lines[0];
+}
+
 TEST_F(LoginFlowTest, validerWhileNotConnectedAsksNothing)
 {
     LoginFlow& flow = StartReady(TestService::Password);

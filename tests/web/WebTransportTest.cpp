@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <string>
 
 namespace {
 
@@ -17,23 +18,26 @@ std::string Login(const Endpoints& endpoints, ExchangeReport* report = nullptr)
 
 TEST(WebTransport, onlyOutOfDateAndWrongNameCertificatesAreForgiven)
 {
+    // A refusal names its reason for the journal: Windows in its own words (Windows-1252),
+    // libcurl in its.
     const struct
     {
         const char* name;
         const char* certificate;
         bool trustTestCa;
         bool accepted;
+        const char* windowsReason;
     } cases[] = {
-        {"trusted", "trusted", true, true},
-        {"expired", "expired", true, true},
-        {"not yet valid", "notyet", true, true},
-        {"wrong name", "wrongname", true, true},
-        {"unknown CA", "untrusted", true, false},
-        {"bad signature", "forged", true, false},
-        {"expired intermediate", "expiredintermediate", true, false},
-        {"issuer that is no CA", "nonca", true, false},
-        {"leaf for clients only", "clientonly", true, false},
-        {"CA not in the system store", "trusted", false, false},
+        {"trusted", "trusted", true, true, ""},
+        {"expired", "expired", true, true, ""},
+        {"not yet valid", "notyet", true, true, ""},
+        {"wrong name", "wrongname", true, true, ""},
+        {"unknown CA", "untrusted", true, false, "autorit\xE9 racine non reconnue"},
+        {"bad signature", "forged", true, false, "signature invalide"},
+        {"expired intermediate", "expiredintermediate", true, false, "\xE9metteur hors de ses dates"},
+        {"issuer that is no CA", "nonca", true, false, "\xE9metteur sans droit d'\xE9mettre"},
+        {"leaf for clients only", "clientonly", true, false, "non valable pour un service web"},
+        {"CA not in the system store", "trusted", false, false, "autorit\xE9 racine non reconnue"},
     };
     for (const auto& c : cases) {
         const auto sim = StartSimWith(c.certificate);
@@ -41,7 +45,18 @@ TEST(WebTransport, onlyOutOfDateAndWrongNameCertificatesAreForgiven)
         ExchangeReport report;
         EXPECT_EQ(Login(endpoints, &report), c.accepted ? Token::kGoodLog : Token::kConnexionError)
             << c.name << ": " << report.failure;
-        EXPECT_EQ(ProbeConnection(endpoints, false), c.accepted) << c.name;
+        std::string probeFailure;
+        EXPECT_EQ(ProbeConnection(endpoints, false, &probeFailure), c.accepted)
+            << c.name << ": " << probeFailure;
+        if (!c.accepted) {
+            EXPECT_NE(report.failure, "") << c.name;
+#ifdef _WIN32
+            EXPECT_NE(
+                report.failure.find(std::string("certificat du service refus\xE9 : ") + c.windowsReason),
+                std::string::npos)
+                << c.name << ": " << report.failure;
+#endif
+        }
     }
 }
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace {
 
 std::string Login(const Endpoints& endpoints)
@@ -23,9 +25,18 @@ TEST(WebTransport, unreachableServiceIsAConnectionError)
     unresolvable.probeTest = "https://sonde.dadudez.invalid:2220";
     for (const Endpoints& endpoints : {refused, unresolvable}) {
         EXPECT_EQ(Login(endpoints), Token::kConnexionError) << endpoints.production;
-        EXPECT_FALSE(ProbeConnection(endpoints, false)) << endpoints.production;
-        EXPECT_FALSE(ProbeConnection(endpoints, true)) << endpoints.probeTest;
+        for (const bool testMode : {false, true}) {
+            std::string failure = "stale";
+            EXPECT_FALSE(ProbeConnection(endpoints, testMode, &failure)) << endpoints.production;
+            // The journal keeps why the service could not be reached.
+            EXPECT_TRUE(failure.find("connexion") != std::string::npos
+                        || failure.find("nom introuvable") != std::string::npos)
+                << failure;
+        }
     }
+    std::string failure = "stale";
+    EXPECT_TRUE(ProbeConnection(TrustedEndpoints(*sim), false, &failure));
+    EXPECT_EQ(failure, "");
 }
 
 }  // namespace
