@@ -303,8 +303,11 @@ bool ServiceSim::Impl::Start()
         m_error = "cannot load the certificate " + m_options.certFile + " or the key " + m_options.keyFile;
         return false;
     }
-    // Short keep-alive and read limits let Stop() return quickly.
-    m_server->set_keep_alive_timeout(1);
+    // The first request may come seconds after the handshake: a client that checks the
+    // certificate chain for the first time in its process (Windows, and Wine's first look at
+    // the system's roots) takes that long on a busy machine, and a service gives it more. The
+    // limits stay short enough for Stop() to return soon.
+    m_server->set_keep_alive_timeout(5);
     m_server->set_read_timeout(5);
     const auto route = [this](Route which) {
         return [this, which](const httplib::Request& request, httplib::Response& response) {
