@@ -32,12 +32,12 @@ TEST(WebTransport, onlyOutOfDateAndWrongNameCertificatesAreForgiven)
         {"expired", "expired", true, true, ""},
         {"not yet valid", "notyet", true, true, ""},
         {"wrong name", "wrongname", true, true, ""},
-        {"unknown CA", "untrusted", true, false, "autorit\xE9 racine non reconnue"},
+        {"unknown CA", "untrusted", true, false, "\xE9metteur inconnu"},
         {"bad signature", "forged", true, false, "signature invalide"},
         {"expired intermediate", "expiredintermediate", true, false, "\xE9metteur hors de ses dates"},
         {"issuer that is no CA", "nonca", true, false, "\xE9metteur sans droit d'\xE9mettre"},
         {"leaf for clients only", "clientonly", true, false, "non valable pour un service web"},
-        {"CA not in the system store", "trusted", false, false, "autorit\xE9 racine non reconnue"},
+        {"CA not in the system store", "trusted", false, false, "\xE9metteur inconnu"},
     };
     for (const auto& c : cases) {
         const auto sim = StartSimWith(c.certificate);
