@@ -163,12 +163,32 @@ start_edition()
     pids+=("$program_pid")
 }
 
+# Waits up to $1 seconds for the login dialog to say "Connecté" and prints its window. A first
+# probe that fails is said on standard error with the cause the journal gives it, and the wait
+# goes on for the next probe, a minute later: under Wine on a loaded machine the first exchange
+# of a fresh prefix has been seen to fail now and then.
+connected_login()
+{
+    local deadline=$((SECONDS + $1)) warned=0 window
+    while [ "$SECONDS" -le "$deadline" ]; do
+        if window=$(xsession_wait_window '^Connecté$' 1); then
+            echo "$window"
+            return 0
+        fi
+        if [ "$warned" = 0 ] && xdotool search --onlyvisible --name '^Non connecté$' >/dev/null 2>&1; then
+            echo "demo: warning: the first probe failed, waiting for the next one: $(grep -a 'Non connect' "$out/bin/journal_Dadudez.txt" 2>/dev/null | tail -n 1)" >&2
+            warned=1
+        fi
+    done
+    return 1
+}
+
 # Logs in as $1 with the password $2 once the login dialog says "Connecté"; prints the
 # console's window.
 log_in()
 {
     local login
-    login=$(xsession_wait_window '^Connecté$' 60) || fail "no login dialog saying \"Connecté\" (see $out/program.log)"
+    login=$(connected_login 75) || fail "no login dialog saying \"Connecté\" (see $out/program.log)"
     xsession_type "$login" "$1"
     xsession_keys "$login" Tab
     xsession_type "$login" "$2"
