@@ -1,5 +1,6 @@
 #include "flows/Journal.h"
 
+#include "flows/CodePage1252.h"
 #include "settings/DebugOutput.h"
 #include "settings/FileBytes.h"
 
@@ -8,12 +9,6 @@
 #include <utility>
 
 namespace {
-
-// The characters Windows-1252 puts at 0x80 to 0x9F; its five holes are shown as U+FFFD.
-constexpr char16_t kHigh[32] = {0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD,
-                                0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178};
 
 void AppendUtf8(std::string& out, char16_t code)
 {
@@ -49,13 +44,14 @@ std::string JournalText(const std::string& win1252)
     std::string out;
     out.reserve(win1252.size());
     for (const char c : win1252) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7F) {
+        const char16_t character = CharacterOf1252(static_cast<unsigned char>(c));
+        if (character < 0x20 || character == 0x7F) {
             out += ' ';
-        } else if (byte >= 0x80 && byte < 0xA0) {
-            AppendUtf8(out, kHigh[byte - 0x80]);
+        } else if (character >= 0x80 && character < 0xA0) {
+            // A byte the code page leaves unassigned: the replacement character shows it.
+            AppendUtf8(out, 0xFFFD);
         } else {
-            AppendUtf8(out, byte);
+            AppendUtf8(out, character);
         }
     }
     return out;

@@ -32,6 +32,8 @@ constexpr const char* kUpload = "lecture des contr\xF4les";
 constexpr const char* kDownload = "\xE9"
                                   "criture de la base";
 constexpr const char* kDrain = "vidange";
+constexpr const char* kCannotWrite = "\xE9"
+                                     "criture impossible sur le port";
 
 // The count a terminal announces: the leading number of its line, read as strtol reads it
 // (white space, a sign, then the figures up to the first other character; a number too
@@ -228,9 +230,7 @@ bool TerminalLink::UploadChecks(std::string versionTag)
         return Fail(kUpload, 0, "version inconnue");
     }
     if (!m_port.SendLine("<WAITUP>")) {
-        return Fail(kUpload, 0,
-                    "\xE9"
-                    "criture impossible sur le port");
+        return Fail(kUpload, 0, kCannotWrite);
     }
     // Silence (or a line cut short) where the terminal owes a line is answered "<ERR>";
     // the terminal's own "<ERR>" is not answered.
@@ -326,9 +326,7 @@ bool TerminalLink::SendCheckedLines(const std::vector<std::string>& lines, const
 bool TerminalLink::Finish(const char* step)
 {
     if (!m_port.SendLine(kFinOk)) {
-        return Fail(step, 0,
-                    "\xE9"
-                    "criture impossible sur le port");
+        return Fail(step, 0, kCannotWrite);
     }
     const std::string answer = m_port.ReceiveLine(kAnswerMs);
     return answer == kFinOk

@@ -19,6 +19,16 @@ struct ExchangeReport
     std::string failure{};  // Windows-1252; empty when the exchange went through
 };
 
+// The words that both platforms' exchanges give the same failures.
+namespace ExchangeFailure {
+inline constexpr const char* kUnprepared = "requ\xEAte impossible \xE0 pr\xE9parer";
+inline constexpr const char* kHeadersUnfinished = "en-t\xEAtes de la r\xE9ponse inachev\xE9s";
+inline constexpr const char* kCutBeforeEnd = "r\xE9ponse coup\xE9"
+                                             "e avant sa fin";
+inline constexpr const char* kConnectionCut = "connexion coup\xE9"
+                                              "e";
+}  // namespace ExchangeFailure
+
 // The report as one Windows-1252 text: "op\xE9ration 51, HTTP 200, text/plain, 1200 octets
 // re\xE7us sur 5000 annonc\xE9s, r\xE9ponse coup\xE9e".
 std::string DescribeExchange(const ExchangeReport& report);

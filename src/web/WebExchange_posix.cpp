@@ -154,14 +154,12 @@ std::string TransferFailure(CURLcode result, const std::string& detail)
         text = "r\xE9ponse plus grande que la limite";
         break;
     case CURLE_PARTIAL_FILE:
-        text = "r\xE9ponse coup\xE9"
-               "e avant sa fin";
+        text = ExchangeFailure::kCutBeforeEnd;
         break;
     case CURLE_RECV_ERROR:
     case CURLE_SEND_ERROR:
     case CURLE_GOT_NOTHING:
-        text = "connexion coup\xE9"
-               "e";
+        text = ExchangeFailure::kConnectionCut;
         break;
     default:
         text = "\xE9"
@@ -184,7 +182,7 @@ std::string WebExchange(const Endpoints& endpoints, bool testMode, int32_t opera
     CurlRequest request(ExchangeUrl(endpoints, testMode, operation, login, password, id, extraQuery),
                         endpoints);
     if (request.Handle() == nullptr) {
-        seen.failure = "requ\xEAte impossible \xE0 pr\xE9parer";
+        seen.failure = ExchangeFailure::kUnprepared;
         return {};
     }
     Exchange exchange{.handle = request.Handle(), .maxBytes = endpoints.maxAnswerBytes};
@@ -224,7 +222,7 @@ std::string WebExchange(const Endpoints& endpoints, bool testMode, int32_t opera
         return Token::kConnexionError;
     }
     if (!headers.finalHeaders) {
-        seen.failure = "en-t\xEAtes de la r\xE9ponse inachev\xE9s";
+        seen.failure = ExchangeFailure::kHeadersUnfinished;
         return Token::kConnexionError;
     }
     if (!request.EndProved()) {
@@ -243,7 +241,7 @@ bool ProbeConnection(const Endpoints& endpoints, bool testMode, std::string* fai
     why.clear();
     CurlRequest request(ProbeUrl(endpoints, testMode), endpoints);
     if (request.Handle() == nullptr) {
-        why = "requ\xEAte impossible \xE0 pr\xE9parer";
+        why = ExchangeFailure::kUnprepared;
         return false;
     }
     HeaderWatch probe{.handle = request.Handle(), .stopAtFinalHeaders = true};

@@ -101,8 +101,7 @@ void Read(Link& link, HttpAnswerReader& answer, const ExchangeClock& clock, bool
         case TlsChannel::Received::CloseNotify:
             answer.End(true);
             if (answer.Current() == HttpAnswerReader::State::Failed) {
-                failure = "r\xE9ponse coup\xE9"
-                          "e avant sa fin";
+                failure = ExchangeFailure::kCutBeforeEnd;
             }
             return;
         case TlsChannel::Received::Broken:
@@ -142,14 +141,13 @@ std::unique_ptr<Answer> FinalAnswer(std::string url, const Endpoints& endpoints,
             return nullptr;
         }
         if (!answer->link.tls->Send(GetRequestText(*target), clock.Next())) {
-            failure = "connexion coup\xE9"
-                      "e";
+            failure = ExchangeFailure::kConnectionCut;
             return nullptr;
         }
         Read(answer->link, answer->reader, clock, true, failure);
         if (!answer->reader.HeadComplete()) {
             if (failure.empty()) {
-                failure = "en-t\xEAtes de la r\xE9ponse inachev\xE9s";
+                failure = ExchangeFailure::kHeadersUnfinished;
             }
             return nullptr;
         }
