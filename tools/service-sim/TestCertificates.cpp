@@ -1,5 +1,6 @@
 #include "TestCertificates.h"
 
+#include <openssl/ecdsa.h>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 #include <openssl/rand.h>
@@ -59,6 +60,25 @@ bool AddExtension(X509* cert, X509* issuer, int nid, const char* value)
 
 // Builds a certificate for subjectKey named commonName. A null issuer makes it
 // self-signed; altNames empty makes it a CA; a leaf serves the given extended key usage.
+// Whether the certificate's ECDSA signature has an r and an s that fill 32 bytes each (P-256);
+// any other kind of signature counts as full width.
+bool FullWidthSignature(const X509* cert)
+{
+    const ASN1_BIT_STRING* signature = nullptr;
+    X509_get0_signature(&signature, nullptr, cert);
+    if (X509_get_signature_nid(cert) != NID_ecdsa_with_SHA256) {
+        return true;
+    }
+    const unsigned char* bytes = signature->data;
+    std::unique_ptr<ECDSA_SIG, decltype(&ECDSA_SIG_free)> parsed(
+        d2i_ECDSA_SIG(nullptr, &bytes, signature->length), &ECDSA_SIG_free);
+    if (!parsed) {
+        return false;
+    }
+    const auto fullWidth = [](const BIGNUM* number) { return BN_num_bits(number) > 248; };
+    return fullWidth(ECDSA_SIG_get0_r(parsed.get())) && fullWidth(ECDSA_SIG_get0_s(parsed.get()));
+}
+
 Cert MakeCert(const char* commonName, EVP_PKEY* subjectKey, X509* issuer, EVP_PKEY* signingKey,
               const char* altNames, Validity validity, const char* usage = "serverAuth")
 {
@@ -93,10 +113,22 @@ Cert MakeCert(const char* commonName, EVP_PKEY* subjectKey, X509* issuer, EVP_PK
              && AddExtension(cert.get(), issuerCert, NID_ext_key_usage, usage)
              && AddExtension(cert.get(), issuerCert, NID_subject_alt_name, altNames);
     }
-    if (!ok || X509_sign(cert.get(), signingKey, EVP_sha256()) == 0) {
+    if (!ok) {
         return nullptr;
     }
-    return cert;
+    // Wine's certificate chain engine (8.0) refuses, as a bad signature, an ECDSA signature
+    // whose r or s is shorter than 32 bytes (its leading zero bytes dropped, about one
+    // signature in 128): a run whose fresh certificates drew one failed under Wine alone.
+    // ECDSA signs anew each time, so such a signature is drawn again.
+    for (int attempt = 0; attempt < 64; ++attempt) {
+        if (X509_sign(cert.get(), signingKey, EVP_sha256()) == 0) {
+            return nullptr;
+        }
+        if (FullWidthSignature(cert.get())) {
+            return cert;
+        }
+    }
+    return nullptr;
 }
 
 bool WriteCert(const std::string& path, X509* cert)
